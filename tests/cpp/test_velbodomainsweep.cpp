@@ -44,30 +44,34 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> g_allocations{0};
-// Allocations on threads other than this one, when it is set.
+// Allocations on threads other than this one, when it is set, and those of
+// them that are not of a triple of forces.
 std::thread::id g_allocatingThread;
 std::atomic<long> g_otherThreadAllocations{0};
+std::atomic<long> g_otherThreadNonTriples{0};
 }
 
 namespace {
-void count()
+void count(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_allocatingThread != std::thread::id() && std::this_thread::get_id() != g_allocatingThread)
+    if (g_allocatingThread != std::thread::id() && std::this_thread::get_id() != g_allocatingThread) {
         g_otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+        if (size != sizeof(VelboSectionForces)) g_otherThreadNonTriples.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 }  // namespace
 
 // The plain forms and the aligned ones, which the sweep's buffers take.
 void* operator new(std::size_t size)
 {
-    count();
+    count(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t align)
 {
-    count();
+    count(size);
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size ? 0 : a))) return p;
     throw std::bad_alloc();
@@ -107,64 +111,26 @@ void recordState(const VelboSectionModel& model, Outcome& o)
     }
 }
 
-// The ratios of one direction of ISO_SKIP_SAME_BARVALUE for the model as
-// it stands: 0, then even steps from where the bars start to yield, or even
-// steps over the whole path when no such ratio lies inside it.
-std::vector<double> skipRatios(const VelboSecDeformRC& d, const VelboSectionModel& model, const VelboBilinear& steel,
-                               int ratioDivision)
-{
-    double barTop = 0.0, barBottom = 0.0, clsTop = 0.0, clsBottom = 0.0;
-    model.sectionCalcPointYRange(&barTop, &barBottom);
-    model.sectionCalcSolidYRange(&clsTop, &clsBottom);
-    const double byBar = ((clsTop - barBottom) * (steel.esy() / (barTop - barBottom))) / d.deformationMaxLength();
-    const double byCls = steel.esu() / d.deformationMaxLength();
-    const double minimum = std::fmin(byBar, byCls);
-    std::vector<double> ratios{0.0};
-    for (int j = 0; j <= ratioDivision; ++j) {
-        ratios.push_back(minimum > 0.0 && minimum < 1.0
-                             ? (1.0 - minimum) * (static_cast<double>(j) / ratioDivision) + minimum
-                             : static_cast<double>(j + 1) / (ratioDivision + 1));
-    }
-    return ratios;
-}
-
 // The surface made on the model one point at a time with the public
-// operations, each point on fresh meshes of its own direction. The ratios of
-// a direction whose points are spread along its curve come from the
-// direction's ratios, their pilot made here in the same way; the others are
-// the even steps, or those of the skip option, as written out here.
+// operations, each point on fresh meshes of its own direction, at the ratios
+// of its direction on the curves the deformator measures on the model.
 Outcome modelPath(SectionFixture& s, int degreeDivision, int ratioDivision, const VelboBilinear* skipSteel)
 {
     VelboSectionModel& model = *s.model;
     const VelboNode2D g = model.sectionCalcSolidBarycenter();
     VelboSecDeformRC d(&model);
-    const auto forcesAt = [&](double ratio, double* point) {
-        d.setDefRatio(ratio);
-        model.meshesMake();
-        EXPECT_TRUE(d.deformatorSliceFromLaw(d.clsLaw()));
-        const std::unique_ptr<VelboSectionForces> f(d.deformatorForces(g.xn(), g.yn(), nullptr));
-        point[0] = f->fz();
-        point[1] = f->mx();
-        point[2] = f->my();
-        return true;
-    };
+    const std::vector<VelboDirectionCurve> curves = d.directionCurves(skipSteel, degreeDivision, ratioDivision);
     Outcome o;
     for (int i = 0; i <= 4 * degreeDivision; ++i) {
         d.setAngle((90.0 * i) / degreeDivision);
-        std::vector<double> ratios;
-        VelboDirectionRatios spread = d.directionRatios(skipSteel, ratioDivision);
-        if (spread.spread()) {
-            EXPECT_TRUE(spread.takePilot(forcesAt));
-            for (int j = 0; j < spread.count(); ++j) ratios.push_back(spread.ratio(j));
-        } else if (skipSteel) {
-            ratios = skipRatios(d, model, *skipSteel, ratioDivision);
-        } else {
-            for (int j = 0; j <= ratioDivision; ++j) ratios.push_back(static_cast<double>(j) / ratioDivision);
-        }
-        for (const double ratio : ratios) {
-            double point[3];
-            forcesAt(ratio, point);
-            o.points.insert(o.points.end(), {point[0], point[1], point[2]});
+        const VelboDirectionRatios ratios = d.directionRatios(
+            skipSteel, ratioDivision, curves.empty() ? nullptr : &curves[static_cast<std::size_t>(i)]);
+        for (int j = 0; j < ratios.count(); ++j) {
+            d.setDefRatio(ratios.ratio(j));
+            model.meshesMake();
+            EXPECT_TRUE(d.deformatorSliceFromLaw(d.clsLaw()));
+            const std::unique_ptr<VelboSectionForces> f(d.deformatorForces(g.xn(), g.yn(), nullptr));
+            o.points.insert(o.points.end(), {f->fz(), f->mx(), f->my()});
         }
     }
     recordState(model, o);
@@ -367,9 +333,9 @@ TEST(VelboDomainSweep, SurfacePointsAndEndStateMatchTheModelPathOnGeneratedSecti
     EXPECT_GT(refused, 0);
 }
 
-// Directions of more than four thousand points take their ratios from the
-// triples the calling thread makes, and their workers wait for those: the
-// same points and end state as the model path there too.
+// Directions of more than four thousand points, each shared among several
+// pieces of work whose threads turn to the direction and read its measured
+// curve: the same points and end state as the model path there too.
 TEST(VelboDomainSweep, LongDirectionsMatchTheModelPath)
 {
     StreamCapture capture;
@@ -402,10 +368,10 @@ TEST(VelboDomainSweep, LongDirectionsMatchTheModelPath)
     }
 }
 
-// Workers that get ahead of the calling thread (here held up by its
-// interruption check, asked again after 65536 triples) keep their points
-// until the triples are made: the same points as on one thread.
-TEST(VelboDomainSweep, PointsMadeAheadOfTheirTriplesAreTheSame)
+// A calling thread held up (here by its interruption check, which sleeps
+// at its second question) while the others take the pilots and make the
+// points: the same points as on one thread.
+TEST(VelboDomainSweep, PointsAreTheSameWhenTheCallingThreadIsHeldUp)
 {
     StreamCapture capture;
     // 33 directions of 3000 points.
@@ -472,46 +438,61 @@ TEST(VelboDomainSweep, HeapAllocationsOfABuildDoNotGrowWithTheStrainSteps)
     }
 }
 
-// A worker thread allocates nothing: the calling thread makes everything a
-// build holds, so that the threads take no memory of their own from the
-// allocator while the points are made.
-TEST(VelboDomainSweep, WorkerThreadsAllocateNothing)
+// A worker thread allocates the triples of the points it makes and nothing
+// else: the calling thread makes every buffer of the build, the pilots'
+// rooms among them, so that the threads take no memory of their own from
+// the allocator but what the domain keeps.
+TEST(VelboDomainSweep, WorkerThreadsAllocateOnlyTheTriplesOfTheirPoints)
 {
     StreamCapture capture;
-    // Directions of few points and of many, with and without spread ones.
+    // Directions of few points and of many.
     for (const auto& [degreeDivision, ratioDivision] : {std::pair{6, 40}, std::pair{1, 9000}, std::pair{6, 8}}) {
         SCOPED_TRACE(std::to_string(degreeDivision) + "/" + std::to_string(ratioDivision));
         const ThreadsSetting setting("4");
         VelboModeler modeler;
         domain_sections::rectangle(modeler, 8);
         g_otherThreadAllocations.store(0);
+        g_otherThreadNonTriples.store(0);
         g_allocatingThread = std::this_thread::get_id();
         const bool built = modeler.buildDomain(degreeDivision, ratioDivision, false);
         g_allocatingThread = std::thread::id();
         EXPECT_TRUE(built);
-        EXPECT_EQ(g_otherThreadAllocations.load(), 0);
+        EXPECT_EQ(g_otherThreadNonTriples.load(), 0);
+        // Each of the three workers makes at least its first piece.
+        EXPECT_GT(g_otherThreadAllocations.load(), 0);
+        EXPECT_LT(g_otherThreadAllocations.load(), (4L * degreeDivision + 1) * (ratioDivision + 1));
     }
 }
 
 // The count sees what it claims: an allocation on another thread, in the
-// cache lines the sweep's buffers take, is counted.
+// cache lines the sweep's buffers take or of a triple, is counted, and only
+// the triple counts as one.
 TEST(VelboDomainSweep, AnAllocationOnAnotherThreadIsCounted)
 {
-    for (const bool aligned : {false, true}) {
-        SCOPED_TRACE(aligned ? "aligned" : "plain");
+    enum Kind { PLAIN, ALIGNED, TRIPLE };
+    for (const Kind kind : {PLAIN, ALIGNED, TRIPLE}) {
+        SCOPED_TRACE(kind);
         g_otherThreadAllocations.store(0);
+        g_otherThreadNonTriples.store(0);
         g_allocatingThread = std::this_thread::get_id();
-        std::thread other([aligned] {
-            if (aligned) {
+        std::thread other([kind] {
+            if (kind == ALIGNED) {
                 VelboLineVector<double> buffer(100);
                 EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 64, 0u);
-            } else {
+            } else if (kind == PLAIN) {
                 std::vector<double> buffer(100);
+            } else {
+                const VelboSectionForces* triple =
+                    new VelboSectionForces(1.0, 2.0, 3.0, VelboSectionForces::Uncounted{});
+                // Counted before it goes, as the build counts its triples.
+                VelboSectionForces::countMade(1);
+                delete triple;
             }
         });
         other.join();
         g_allocatingThread = std::thread::id();
         EXPECT_EQ(g_otherThreadAllocations.load(), 1);
+        EXPECT_EQ(g_otherThreadNonTriples.load(), kind == TRIPLE ? 0 : 1);
     }
 }
 
@@ -634,4 +615,27 @@ TEST(VelboDomainSweep, AnExceptionInAWorkerReachesTheCallerAsOnTheModelPath)
         }
         EXPECT_EQ(Counts::now(), before);
     }
+}
+
+// What the calling thread does meanwhile may throw while the others take
+// the pilots: they stop, the run ends and gives the exception back, and
+// the sweep frees whatever it made.
+TEST(VelboDomainSweep, AnExceptionOfTheCallingThreadMeanwhileEndsTheRun)
+{
+    const Counts before = Counts::now();
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        StreamCapture capture;
+        SectionFixture s;
+        const VelboCostitutiveLaw* concrete = s.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::CONCRETE_C2025_PARABOLA));
+        const VelboCostitutiveLaw* steel = s.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::STEEL_B450C_BILINEAR));
+        s.rectangle(0, 0, 300, 500, concrete);
+        s.bar(40, 460, 10, steel);
+        VelboSecDeformRC d(s.model.get());
+        const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
+        VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), s.model->sectionCalcSolidBarycenter(), nullptr, 6, 400);
+        EXPECT_THROW(sweep.run(threads, [] { throw std::runtime_error("meanwhile"); }), std::runtime_error);
+        EXPECT_EQ(sweep.releasePoints(), nullptr);
+    }
+    EXPECT_EQ(Counts::now(), before);
 }

@@ -259,19 +259,12 @@ TEST(VelboModelerDomainFailure, TheModelPathStopsWhenAsked)
             ASSERT_NE(points, nullptr);
             EXPECT_EQ(points->interactionPointsSize(), 45);
             // Once before every plane: the points, and the pilot planes of
-            // the directions whose points are spread along their curve.
+            // every direction's curve.
             int planes = 45;
+            s.model->sectionRestoreGeometry();
             VelboSecDeformRC turned(s.model.get());
-            for (int i = 0; i <= 8; ++i) {
-                turned.setAngle(45.0 * i);
-                VelboDirectionRatios ratios = turned.directionRatios(nullptr, 4);
-                ratios.takePilot([&planes](double, double* point) {
-                    ++planes;
-                    point[0] = point[1] = point[2] = 0.0;
-                    return true;
-                });
-            }
-            EXPECT_GT(planes, 45);
+            for (const VelboDirectionCurve& curve : turned.directionCurves(nullptr, 2, 4)) planes += curve.size();
+            EXPECT_GT(planes, 45 + 9 * 3);
             EXPECT_EQ(check.asked, planes);
         } else {
             EXPECT_EQ(points, nullptr);

@@ -2,17 +2,12 @@
 // recorded ones in golden/domain_points.txt, whatever the number of threads
 // of the build.
 //
-// The file was written by the disabled test below, run on the build before
-// the domain loop was reworked:
+// The file is written by the disabled test below:
 //   build/test_velbomodeler_domain_golden --gtest_also_run_disabled_tests --gtest_filter='*WriteGolden*'
-// When the strain path was made to reach uniform compression in directions
-// whose lowest bar lies above the depth of the interior pivot, the points of
-// those directions (and the bounds and end state of their sections) were
-// written again; every other point is as first recorded. The same holds of
-// the directions whose points are spread along their curve (the lowest bar
-// near or above the pivot depth, VelboStrainPath::spreadAt): only their
-// points were written again, after the last four sections and the division
-// (2, 40) had been recorded as the build gave them before.
+// It was last written when every direction came to place its points along
+// its own curve, from a build whose points the table test of the direction
+// ratios (test_velbodirectionratios) checks, point by point, against the
+// integral of each point's plane made on its own.
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "domain_sections.h"
 #include "live_counts.h"
@@ -25,18 +25,17 @@ constexpr std::size_t kNone = 0;
 std::size_t g_largestAllocation = static_cast<std::size_t>(-1);
 // Allocations of exactly this size fail.
 std::size_t g_failingSize = kNone;
-// On this thread, the allocation of this size that comes when the countdown
+// On any thread, the allocation of this size that comes when the countdown
 // reaches zero fails, once.
-std::thread::id g_countingThread;
-std::size_t g_countedSize = kNone;
-long g_countdown = 0;
+std::atomic<std::size_t> g_countedSize{kNone};
+std::atomic<long> g_countdown{0};
 // Allocations in cache lines of their own (the aligned forms) fail.
 bool g_failAligned = false;
 
 void* allocate(std::size_t size, std::align_val_t align = std::align_val_t(alignof(std::max_align_t)))
 {
     if (size > g_largestAllocation || size == g_failingSize) throw std::bad_alloc();
-    if (size == g_countedSize && std::this_thread::get_id() == g_countingThread && --g_countdown == 0) {
+    if (size == g_countedSize.load() && --g_countdown == 0) {
         g_countedSize = kNone;
         throw std::bad_alloc();
     }
@@ -196,9 +195,9 @@ TEST(VelboModelerDomainMemory, FailureDuringARebuildLeavesTheModelAndItsDomain)
     EXPECT_EQ(Counts::now(), before);
 }
 
-// Memory running out while the build makes the triples of its points, with
-// some of them made and the workers computing into them: whatever it made
-// is freed, the model and its earlier domain are as they were.
+// Memory running out for the triple of a point, on whichever thread makes
+// it, with some triples made and the other threads making more: whatever the
+// build made is freed, the model and its earlier domain are as they were.
 TEST(VelboModelerDomainMemory, FailureWhileTheTriplesAreMadeFreesThem)
 {
     for (const char* threads : {"1", "4"}) {
@@ -211,7 +210,6 @@ TEST(VelboModelerDomainMemory, FailureWhileTheTriplesAreMadeFreesThem)
         const ModelState expected = ModelState::of(modeler);
         capture.clear();
         // 5 directions of 20001 points: the 50000th triple cannot be made.
-        g_countingThread = std::this_thread::get_id();
         g_countedSize = sizeof(VelboSectionForces);
         g_countdown = 50000;
         const bool result = modeler.buildDomain(1, 20000, true);

@@ -4,61 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "domain_sections.h"
 #include "double_bits.h"
 #include "section_fixture.h"
 #include "stream_capture.h"
 #include "threads_setting.h"
 #include "velbocore/velbodomainsweep.h"
-#include "velbocore/velbomodeler.h"
 #include "velbocore/velbontc2008lb.h"
+#include "velbocore/velbointeractionpoints.h"
 #include "velbocore/velbosecdeformrc.h"
+#include "velbocore/velbosectionforces.h"
 
 namespace {
-
-int threadsOfTheProcess()
-{
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
-}
-
-// The most threads the process holds while `build` runs, and how many it
-// held before: another thread watches them meanwhile.
-std::pair<int, int> mostThreadsWhile(const std::function<void()>& build)
-{
-    std::atomic<bool> building{true};
-    std::atomic<int> most{0};
-    std::thread watcher([&] {
-        do {
-            const int now = threadsOfTheProcess();
-            if (now > most.load()) most.store(now);
-        } while (building.load());
-    });
-    while (most.load() == 0) std::this_thread::yield();
-    // This process with the watcher, and whatever else its start brought
-    // (a sanitizer's own thread).
-    const int watched = threadsOfTheProcess();
-    build();
-    building.store(false);
-    watcher.join();
-    return {most.load(), watched};
-}
 
 int cores()
 {
@@ -81,15 +45,21 @@ struct Rectangle : SectionFixture {
     }
 };
 
+// The sweep of the section's domain at these divisions.
+std::unique_ptr<VelboDomainSweep> sweepOf(SectionFixture& s, int degreeDivision, int ratioDivision)
+{
+    const VelboSecDeformRC d(s.model.get());
+    const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
+    return std::unique_ptr<VelboDomainSweep>(new VelboDomainSweep(*s.model, limits, *d.clsLaw(),
+                                                                  s.model->sectionCalcSolidBarycenter(), nullptr,
+                                                                  degreeDivision, ratioDivision));
+}
+
 // The threads the build of the section at these divisions would run on.
 int threadsOfABuild(int cells, int degreeDivision, int ratioDivision)
 {
     Rectangle s(cells);
-    const VelboSecDeformRC d(s.model.get());
-    const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
-    const VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), s.model->sectionCalcSolidBarycenter(), nullptr,
-                                 degreeDivision, ratioDivision);
-    return sweep.threads();
+    return sweepOf(s, degreeDivision, ratioDivision)->threads();
 }
 
 }  // namespace
@@ -145,56 +115,57 @@ TEST(VelboModelerDomainThreads, SmallBuildsRunOnOneThreadBigOnesOnEveryCore)
     EXPECT_EQ(threadsOfABuild(1, 4, 5), 17 * 6);
 }
 
-// Small builds one after the other, as in a loop of a user's program, while
-// another thread watches the threads of the process: none is ever started.
+// A small build, as a user's program makes them in a loop, runs on the
+// calling thread alone: it starts no thread.
 TEST(VelboModelerDomainThreads, SmallBuildsStartNoThread)
 {
     const ThreadsSetting unset(nullptr);
     StreamCapture capture;
-    int built = 0;
-    const auto [most, watched] = mostThreadsWhile([&built] {
-        for (int run = 0; run < 200; ++run) {
-            VelboModeler modeler;
-            domain_sections::rectangle(modeler, 1);
-            built += modeler.buildDomain(4, 5, false);
-        }
-    });
-    EXPECT_EQ(built, 200);
-    EXPECT_LE(most, watched);
+    Rectangle s(1);
+    const std::unique_ptr<VelboDomainSweep> sweep = sweepOf(s, 4, 5);
+    ASSERT_EQ(sweep->threads(), 1);
+    ASSERT_TRUE(sweep->run(sweep->threads()));
+    EXPECT_EQ(sweep->threadsMakingPoints(), 1);
+    const std::unique_ptr<VelboInteractionPoints> points(sweep->releasePoints());
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->interactionPointsSize(), 17 * 6);
 }
 
-// A build of few directions with many points runs on every thread it may,
-// as one of many directions does: its pieces need not follow the directions.
+// A build of few directions with many points runs on every thread it is
+// given, as one of many directions does: its pieces need not follow the
+// directions, and the first pieces go one to each thread, so every thread
+// makes points however busy the machine is. The points are those of one
+// thread, bit for bit.
 TEST(VelboModelerDomainThreads, FewDirectionsOfManyPointsUseEveryThread)
 {
     StreamCapture capture;
     for (const auto& [degreeDivision, ratioDivision] : {std::pair{1, 40000}, std::pair{2, 20000}}) {
         SCOPED_TRACE(std::to_string(degreeDivision) + "/" + std::to_string(ratioDivision));
-        std::vector<double> expected;
-        {
-            const ThreadsSetting one("1");
-            VelboModeler modeler;
-            domain_sections::oneSide(modeler);
-            ASSERT_TRUE(modeler.buildDomain(degreeDivision, ratioDivision, false));
-            expected = modeler.fzVector();
-            const std::vector<double> mx = modeler.mxVector(), my = modeler.myVector();
-            expected.insert(expected.end(), mx.begin(), mx.end());
-            expected.insert(expected.end(), my.begin(), my.end());
-        }
+        const auto pointsOn = [&](int threads, int* making) {
+            SectionFixture s;
+            const VelboCostitutiveLaw* concrete =
+                s.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::CONCRETE_C2025_PARABOLA));
+            const VelboCostitutiveLaw* steel = s.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::STEEL_B450C_BILINEAR));
+            s.rectangle(0, 0, 300, 500, concrete);
+            for (const double x : {50.0, 150.0, 250.0}) s.bar(x, 450, 10, steel);
+            const std::unique_ptr<VelboDomainSweep> sweep = sweepOf(s, degreeDivision, ratioDivision);
+            EXPECT_TRUE(sweep->run(threads));
+            *making = sweep->threadsMakingPoints();
+            const std::unique_ptr<VelboInteractionPoints> points(sweep->releasePoints());
+            std::vector<double> all;
+            for (int k = 0; points && k < points->interactionPointsSize(); ++k) {
+                const VelboSectionForces* f = points->interactionPointAt(k);
+                all.insert(all.end(), {f->fz(), f->mx(), f->my()});
+            }
+            return all;
+        };
+        int making = 0;
+        const std::vector<double> expected = pointsOn(1, &making);
+        EXPECT_EQ(making, 1);
         // More threads than directions.
         const int threads = 4 * degreeDivision + 4;
-        const ThreadsSetting setting(std::to_string(threads).c_str());
-        VelboModeler modeler;
-        domain_sections::oneSide(modeler);
-        bool built = false;
-        const auto [most, watched] = mostThreadsWhile(
-            [&] { built = modeler.buildDomain(degreeDivision, ratioDivision, false); });
-        ASSERT_TRUE(built);
-        EXPECT_EQ(most, watched + threads - 1);
-        std::vector<double> points = modeler.fzVector();
-        const std::vector<double> mx = modeler.mxVector(), my = modeler.myVector();
-        points.insert(points.end(), mx.begin(), mx.end());
-        points.insert(points.end(), my.begin(), my.end());
+        const std::vector<double> points = pointsOn(threads, &making);
+        EXPECT_EQ(making, threads);
         ASSERT_EQ(points.size(), expected.size());
         EXPECT_TRUE(std::equal(points.begin(), points.end(), expected.begin(),
                                [](double a, double b) { return bits(a) == bits(b); }));

@@ -122,23 +122,18 @@ std::unique_ptr<VelboSectionForces> standalonePoint(VelboSectionModel* model, do
     return std::unique_ptr<VelboSectionForces>(d.deformatorForces(g.xn(), g.yn(), nullptr));
 }
 
-// The ratio of point j of the direction at `angle` as the surface takes it:
-// an even step, or, where the direction's points are spread along its curve,
-// the spread one, its pilot made of standalone points.
-double surfaceRatio(VelboSectionModel* model, double angle, const VelboBilinear* skipSteel, int ratioDivision, int j,
-                    const VelboNode2D& g)
+// The ratio of point j of direction i of a surface of degreeDivision as the
+// surface takes it: on the curves of every direction, measured on the model
+// from its saved geometry, where a surface starts.
+double surfaceRatio(VelboSectionModel* model, int degreeDivision, int i, const VelboBilinear* skipSteel,
+                    int ratioDivision, int j)
 {
+    model->sectionRestoreGeometry();
     VelboSecDeformRC d(model);
-    d.setAngle(angle);
-    VelboDirectionRatios ratios = d.directionRatios(skipSteel, ratioDivision);
-    EXPECT_TRUE(ratios.takePilot([&](double ratio, double* point) {
-        const std::unique_ptr<VelboSectionForces> f = standalonePoint(model, angle, ratio, g);
-        point[0] = f->fz();
-        point[1] = f->mx();
-        point[2] = f->my();
-        return true;
-    }));
-    return ratios.ratio(j);
+    const std::vector<VelboDirectionCurve> curves = d.directionCurves(skipSteel, degreeDivision, ratioDivision);
+    d.setAngle((90.0 * i) / degreeDivision);
+    return d.directionRatios(skipSteel, ratioDivision, curves.empty() ? nullptr : &curves[static_cast<std::size_t>(i)])
+        .ratio(j);
 }
 
 void expectSamePoint(const VelboSectionForces& a, const VelboSectionForces& b)
@@ -418,17 +413,16 @@ TEST(VelboSecDeformRC, UniformSurfaceOrderAndCount)
     EXPECT_EQ(d.defRatio(), 1.0);
     EXPECT_EQ(s.model->meshesSize(), 2);
 
-    // Slot 7 is direction 2 (180 degrees) at its middle ratio: 0.5 in even
-    // steps; two steps leave the interior pivot between two points, so the
-    // points are spread along the curve.
-    const double middle = surfaceRatio(s.model.get(), 180.0, nullptr, 2, 1, g);
+    // Slot 7 is direction 2 (180 degrees) at its middle ratio, halfway
+    // along the direction's curve.
+    const double middle = surfaceRatio(s.model.get(), 1, 2, nullptr, 2, 1);
     EXPECT_GT(middle, 0.0);
     EXPECT_LT(middle, 1.0);
     std::unique_ptr<VelboSectionForces> expected = standalonePoint(s.model.get(), 180.0, middle, g);
     ASSERT_NE(expected, nullptr);
     expectSamePoint(*points->interactionPointAt(7), *expected);
     // Slot 4 is direction 1 (90 degrees) at its middle ratio.
-    expected = standalonePoint(s.model.get(), 90.0, surfaceRatio(s.model.get(), 90.0, nullptr, 2, 1, g), g);
+    expected = standalonePoint(s.model.get(), 90.0, surfaceRatio(s.model.get(), 1, 1, nullptr, 2, 1), g);
     expectSamePoint(*points->interactionPointAt(4), *expected);
 }
 
@@ -492,7 +486,7 @@ TEST(VelboSecDeformRC, EveryPointUsesMeshesOfItsOwnDirection)
         SCOPED_TRACE(i);
         const double angle = (90.0 * i) / degreeDivision;
         const std::unique_ptr<VelboSectionForces> alone =
-            standalonePoint(s.model.get(), angle, surfaceRatio(s.model.get(), angle, nullptr, 2, 1, g), g);
+            standalonePoint(s.model.get(), angle, surfaceRatio(s.model.get(), degreeDivision, i, nullptr, 2, 1), g);
         ASSERT_NE(alone, nullptr);
         expectSamePoint(*points->interactionPointAt(3 * i + 1), *alone);
     }
@@ -531,8 +525,8 @@ TEST(VelboSecDeformRC, SkipSameBarValueWithoutAStartInsideThePathStepsEvenly)
 {
     // Bars in one row have no depth range, so the ratio where they start to
     // yield is -infinity: that direction takes its points over the whole
-    // path after ratio 0 (even steps, here spread along the curve), the same
-    // number of points, each the integral of a plane of its own.
+    // path after ratio 0, along its curve, the same number of points, each
+    // the integral of a plane of its own.
     struct Case {
         const char* name;
         std::vector<std::pair<double, double>> bars;
@@ -561,7 +555,7 @@ TEST(VelboSecDeformRC, SkipSameBarValueWithoutAStartInsideThePathStepsEvenly)
         double before = -1.0;
         for (int k = 0; k < 5; ++k) {
             SCOPED_TRACE(k);
-            const double ratio = surfaceRatio(s.model.get(), 0.0, steel, 3, k, g);
+            const double ratio = surfaceRatio(s.model.get(), 1, 0, steel, 3, k);
             EXPECT_GT(ratio, before);
             before = ratio;
             if (k == 0 || k == 4) {

@@ -257,32 +257,6 @@ TEST(VelboStrainPath, LowestBarAtOrAHairFromThePivotDepth)
     }
 }
 
-TEST(VelboStrainPath, SpreadWhereTheInteriorPivotIsShorterThanAStep)
-{
-    // The interior pivot spans D - E of bar strain; with ratioDivision even
-    // steps of L / ratioDivision, a direction is spread when that is shorter
-    // than one step, or the bar lies at or above the pivot depth.
-    const VelboStrainPath::Limits limits = defaultLimits();
-    struct Case {
-        double lowestBar;  // concrete from 0 to 0.7, pivot at 0.3
-        int ratioDivision;
-        bool spread;
-    };
-    // Below the pivot: at 0.6, D - E = 15 (units of 1e-4) and L = 255:
-    // shorter than a step of 16 steps (15.9), not of 18 (14.2).
-    const Case cases[] = {
-        {0.6, 16, true}, {0.6, 18, false},  {0.6, 100, false},
-        {0.7, 12, true}, {0.7, 13, false},  // D - E = 20
-        {0.3, 1000000, true},                // at the pivot depth
-        {0.2, 1000000, true},                // above it
-        {0.6, 0, false},                     // no division
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.lowestBar) + " at " + std::to_string(c.ratioDivision));
-        EXPECT_EQ(VelboStrainPath(limits, sevenTenthsHigh(c.lowestBar)).spreadAt(c.ratioDivision), c.spread);
-    }
-}
-
 TEST(VelboStrainPath, StagesMeasuredInTheirOwnQuantities)
 {
     // ratioInStage moves the top strain through the rebar pivot, the depth

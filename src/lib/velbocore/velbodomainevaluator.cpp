@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 #include "coreobj/func1.h"
+#include "coreobj/funcconst.h"
+#include "coreobj/funclinear.h"
+#include "velbocore/velbobilinear.h"
 #include "velbocore/velbocircle.h"
 #include "velbocore/velbocostitutivelaw.h"
 #include "velbocore/velbosectionforces.h"
@@ -15,11 +20,8 @@
 #include "velbocore/velbotriangleintegral.h"
 
 VelboDomainEvaluator::VelboDomainEvaluator(const VelboSectionModel& model, const VelboStrainPath::Limits& limits,
-                                           const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint,
-                                           const VelboBilinear* skipBarLaw, int ratioDivision)
+                                           const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint)
     : m_limits(limits),
-      m_skipBarLaw(skipBarLaw),
-      m_ratioDivision(ratioDivision),
       m_momentX(momentPoint.xn()),
       m_momentY(momentPoint.yn()),
       m_sound(false),
@@ -77,7 +79,7 @@ bool VelboDomainEvaluator::m_readSection(const VelboSectionModel& model, const V
                 return false;
             }
             m_elements.push_back({false, static_cast<int>(m_circles.size())});
-            m_circles.push_back({nodeIndex(c->center()), c->elementCalcArea(), law});
+            m_circles.push_back({nodeIndex(c->center()), c->elementCalcArea(), m_barLaw(law)});
             ++point;
         }
     }
@@ -86,8 +88,7 @@ bool VelboDomainEvaluator::m_readSection(const VelboSectionModel& model, const V
         return false;
     }
     m_sliceStrains = sliceLaw.lawLimits();
-    // The law the strain path takes for the bars: the last bar's.
-    m_barLimits = m_circles.back().law->getInternalLimits();
+    m_barLimits = m_barLaws[static_cast<std::size_t>(m_circles.back().law)].law->getInternalLimits();
     return true;
 }
 
@@ -143,20 +144,47 @@ int VelboDomainEvaluator::m_lawTable(const VelboCostitutiveLaw* law)
     return static_cast<int>(m_laws.size()) - 1;
 }
 
-int VelboDomainEvaluator::LawTable::pieceOf(double strain) const
+int VelboDomainEvaluator::m_barLaw(const VelboCostitutiveLaw* law)
 {
-    const int n = static_cast<int>(limits.size());
-    int i = 0;
-    while (i < n && !(strain < limits[i])) {
-        ++i;
+    for (std::size_t i = 0; i < m_barLaws.size(); ++i) {
+        if (m_barLaws[i].law == law) {
+            return static_cast<int>(i);
+        }
     }
-    return i;
+    BarLaw bar{law, false, law->getInternalLimits(), {}, {}};
+    // FuncVector::valueFx picks the piece as stress() does and asks it for
+    // b * x + c, or c; a law of another class may answer otherwise.
+    bar.read = typeid(*law) == typeid(VelboBilinear);
+    try {
+        for (std::size_t i = 0; bar.read && i <= bar.limits.size(); ++i) {
+            const Func1* piece = law->getFuncAt(static_cast<int>(i));
+            if (const FuncLinear* linear = dynamic_cast<const FuncLinear*>(piece)) {
+                bar.slopes.push_back(linear->b());
+                bar.offsets.push_back(linear->c());
+            } else if (const FuncConst* constant = dynamic_cast<const FuncConst*>(piece)) {
+                bar.slopes.push_back(std::numeric_limits<double>::quiet_NaN());
+                bar.offsets.push_back(constant->c());
+            } else {
+                bar.read = false;
+            }
+        }
+    } catch (const std::out_of_range&) {
+        bar.read = false;
+    }
+    m_barLaws.push_back(std::move(bar));
+    return static_cast<int>(m_barLaws.size()) - 1;
+}
+
+double VelboDomainEvaluator::BarLaw::asked(double strain) const
+{
+    return law->valueFx(strain, nullptr);
 }
 
 VelboDomainEvaluator::Workspace::Workspace(const VelboDomainEvaluator& evaluator, VelboSectionForces& forces)
     : m_x(evaluator.m_nodes.size()),
       m_y(evaluator.m_nodes.size()),
       m_triangles(evaluator.m_triangles.size()),
+      m_bars(evaluator.m_circles.size()),
       m_forces(forces)
 {
     m_rays.reserve(evaluator.m_sliceStrains.size());
@@ -171,41 +199,23 @@ VelboStrainPath VelboDomainEvaluator::turnTo(double angle, Workspace& ws) const
 {
     m_turnNodes(angle, ws);
     m_turnTriangles(ws);
+    VelboNode2D::turnOf(angle, &ws.m_cosine, &ws.m_sine);
+    for (std::size_t c = 0; c < m_circles.size(); ++c) {
+        ws.m_bars[c] = VelboCurveTurns::Bar{ws.m_y[static_cast<std::size_t>(m_circles[c].node)], m_circles[c].area};
+    }
     return VelboStrainPath(m_limits, m_ranges(ws));
-}
-
-std::optional<VelboDirectionRatios> VelboDomainEvaluator::directionRatios(const VelboStrainPath& path, double angle,
-                                                                          Workspace& ws) const
-{
-    // A path of no finite length has no planes to spread the ratio over.
-    if (VelboStrainPath::span(path.ranges()) != VelboStrainPath::SPAN_POSITIVE || !std::isfinite(path.length())) {
-        return std::nullopt;
-    }
-    std::optional<VelboDirectionRatios> ratios(std::in_place, path, m_skipBarLaw, m_ratioDivision);
-    if (ratios->spread()) {
-        ratios->setBarLimits(m_barLimits.data(), m_barLimits.size());
-        for (const Circle& c : m_circles) {
-            ratios->addBar(ws.m_y[static_cast<std::size_t>(c.node)] - path.ranges().clsTop, c.area);
-        }
-    }
-    const auto pointAt = [&](double ratio, double* out) {
-        // setDefRatio refuses a ratio outside [0, 1] and keeps the one
-        // before: such a direction is left to the model path.
-        return ratio >= 0.0 && ratio <= 1.0 && point(path, ratio, angle, ws, out);
-    };
-    if (!ratios->takePilot(pointAt)) {
-        return std::nullopt;
-    }
-    return ratios;
 }
 
 void VelboDomainEvaluator::m_turnNodes(double angle, Workspace& ws) const
 {
     // setAngle: saved coordinates, turned about the saved barycentre.
+    double cosine = 0.0;
+    double sine = 0.0;
+    VelboNode2D::turnOf(angle, &cosine, &sine);
     for (std::size_t k = 0; k < m_nodeX.size(); ++k) {
         if (m_nodeTurns[k]) {
             VelboNode2D node(m_nodeX[k], m_nodeY[k]);
-            node.nodeRotate(angle, m_turnBase);
+            node.nodeRotate(cosine, sine, m_turnBase);
             ws.m_x[k] = node.xn();
             ws.m_y[k] = node.yn();
         } else {
@@ -270,8 +280,7 @@ VelboStrainPath::Ranges VelboDomainEvaluator::m_ranges(const Workspace& ws) cons
     return r;
 }
 
-bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, double angle, Workspace& ws,
-                                 double* out) const
+bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, Workspace& ws, double* out) const
 {
     const double yTop = path.ranges().clsTop;
     const double yBot = path.ranges().barBottom;
@@ -296,6 +305,8 @@ bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, doub
             ws.m_rays.push_back(yTop + (strain - xTop) * slope);
         }
     }
+    ws.m_rayLow = ws.m_rays.empty() ? 0.0 : *std::min_element(ws.m_rays.begin(), ws.m_rays.end());
+    ws.m_rayHigh = ws.m_rays.empty() ? 0.0 : *std::max_element(ws.m_rays.begin(), ws.m_rays.end());
 
     // sigma(y) of every law piece under this plane.
     for (const LawTable& law : m_laws) {
@@ -316,7 +327,7 @@ bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, doub
     point.setMx(sum.mx);
     point.setMy(sum.my);
     point.translate(m_momentX, m_momentY);
-    point.rotate(angle);
+    point.rotate(ws.m_cosine, ws.m_sine);
     if (!std::isfinite(point.fz()) || !std::isfinite(point.mx()) || !std::isfinite(point.my())) {
         return false;
     }
@@ -337,7 +348,7 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
             const Circle& c = m_circles[static_cast<std::size_t>(e.index)];
             const double xc = ws.m_x[c.node];
             const double yc = ws.m_y[c.node];
-            const double stress = c.law->valueFx((g * yc) + e0, nullptr);
+            const double stress = m_barLaws[static_cast<std::size_t>(c.law)].stress((g * yc) + e0);
             fz += stress * c.area;
             mx += stress * c.area * yc;
             my += stress * c.area * xc;
@@ -351,7 +362,9 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
         double meshFz = 0.0;
         double meshMx = 0.0;
         double meshMy = 0.0;
-        const auto addSubTriangle = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+        // Inline where it is called: the sums stay in registers.
+        const auto addSubTriangle = [&](double x1, double y1, double x2, double y2, double x3,
+                                        double y3) __attribute__((always_inline)) {
             const double* k = stress + 3 * law.pieceOf((g * ((y1 + y2 + y3) / 3)) + e0);
             if (m_smallCoordinates && k[0] == 0.0 && k[1] == 0.0) {
                 // A stress that does not change with y: with moments that
@@ -383,7 +396,10 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
         int crossing = 0;
         double firstRay = 0.0;
         double secondRay = 0.0;
-        for (const double ray : ws.m_rays) {
+        // Most triangles lie wholly on one side of every ray.
+        const bool apart = ws.m_rays.empty() || turned.yBot <= ws.m_rayLow || turned.yTop >= ws.m_rayHigh;
+        for (std::size_t r = 0; !apart && r < ws.m_rays.size(); ++r) {
+            const double ray = ws.m_rays[r];
             if (turned.yTop < ray && ray < turned.yBot) {
                 if (crossing == 0) {
                     firstRay = ray;
@@ -394,15 +410,24 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
             }
         }
         if (crossing == 0) {
-            // Its mesh is its copy.
+            // Its mesh is its copy. A stress that does not change with y
+            // needs its area and first moments alone, as for a sub-triangle.
             const double* k = stress + 3 * law.pieceOf((g * turned.yG) + e0);
-            double tfz = 0.0;
-            double tmx = 0.0;
-            double tmy = 0.0;
-            VelboTriangleIntegral::forces(k[0], k[1], k[2], turned.moments, &tfz, &tmx, &tmy);
-            meshFz += tfz;
-            meshMx += tmx;
-            meshMy += tmy;
+            if (m_smallCoordinates && k[0] == 0.0 && k[1] == 0.0) {
+                if (k[2] != 0.0) {
+                    meshFz += k[2] * turned.moments.area();
+                    meshMx += k[2] * turned.moments.sx();
+                    meshMy += k[2] * turned.moments.sy();
+                }
+            } else {
+                double tfz = 0.0;
+                double tmx = 0.0;
+                double tmy = 0.0;
+                VelboTriangleIntegral::forces(k[0], k[1], k[2], turned.moments, &tfz, &tmx, &tmy);
+                meshFz += tfz;
+                meshMx += tmx;
+                meshMy += tmy;
+            }
         } else {
             const int* n = t.node;
             const double vertices[6] = {ws.m_x[n[0]], ws.m_y[n[0]], ws.m_x[n[1]], ws.m_y[n[1]], ws.m_x[n[2]], ws.m_y[n[2]]};

@@ -1,17 +1,16 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 #include "velbocore/velboareaproperties.h"
-#include "velbocore/velbodirectionratios.h"
+#include "velbocore/velbocurveturns.h"
 #include "velbocore/velbolineallocator.h"
 #include "velbocore/velbonode2d.h"
 #include "velbocore/velbostrainpath.h"
 #include "velbocore/velbotriangleclip.h"
 
-class VelboBilinear;
 class VelboCostitutiveLaw;
 class VelboSectionForces;
 class VelboSectionModel;
@@ -36,16 +35,18 @@ class VelboDomainEvaluator {
 public:
     // Reads the elements and laws of the model, without moving its nodes.
     // limits: those of the strain path; sliceLaw: the law whose limits slice
-    // the concrete; skipBarLaw: the bar law of ISO_SKIP_SAME_BARVALUE, null
-    // for ISO_UNIFORM.
+    // the concrete.
     VelboDomainEvaluator(const VelboSectionModel& model, const VelboStrainPath::Limits& limits,
-                         const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint,
-                         const VelboBilinear* skipBarLaw, int ratioDivision);
+                         const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint);
 
     // Whether the evaluator reproduces the section.
     bool sound() const { return m_sound; }
     int triangles() const { return static_cast<int>(m_triangles.size()); }
     int circles() const { return static_cast<int>(m_circles.size()); }
+    // The limits of the bars' law: the last bar's, which the strain path
+    // takes; and the strains at which the concrete is sliced.
+    const std::vector<double>& barLimits() const { return m_barLimits; }
+    const std::vector<double>& sliceStrains() const { return m_sliceStrains; }
 
     // Reads the saved geometry of the nodes, about whose concrete barycentre
     // every direction turns. The model's nodes are put back to it, as the
@@ -61,6 +62,9 @@ public:
         // only changes on that thread.
         Workspace(const VelboDomainEvaluator& evaluator, VelboSectionForces& forces);
 
+        // The bars in the geometry of the current direction.
+        const std::vector<VelboCurveTurns::Bar>& bars() const { return m_bars; }
+
     private:
         friend class VelboDomainEvaluator;
         // A triangle in the geometry of the current direction.
@@ -72,7 +76,15 @@ public:
         VelboLineVector<double> m_x;
         VelboLineVector<double> m_y;
         VelboLineVector<TurnedTriangle> m_triangles;
+        std::vector<VelboCurveTurns::Bar> m_bars;
+        // The cosine and sine of the turn of the current direction.
+        double m_cosine = 1.0;
+        double m_sine = 0.0;
         VelboLineVector<double> m_rays;
+        // The lowest and the highest of the rays: a triangle wholly on one
+        // side of both is crossed by none.
+        double m_rayLow = 0.0;
+        double m_rayHigh = 0.0;
         // a, b, c of sigma(y) for every piece of every law, under the current plane.
         VelboLineVector<double> m_stress;
         VelboTriangleClip m_clip;
@@ -82,14 +94,10 @@ public:
     // The strain path of the direction at the angle, the workspace's
     // geometry turned to it.
     VelboStrainPath turnTo(double angle, Workspace& workspace) const;
-    // The ratios of the points of the direction the workspace is turned to,
-    // on its path, the pilot of a spread direction taken; empty when the
-    // direction is left to the model path.
-    std::optional<VelboDirectionRatios> directionRatios(const VelboStrainPath& path, double angle,
-                                                        Workspace& workspace) const;
-    // The point of the path at the ratio, turned back by the angle, into
-    // out[0..2]; false when it cannot be made here.
-    bool point(const VelboStrainPath& path, double ratio, double angle, Workspace& workspace, double* out) const;
+    // The point of the path at the ratio, turned back by the angle of the
+    // direction the workspace is turned to, into out[0..2]; false when it
+    // cannot be made here.
+    bool point(const VelboStrainPath& path, double ratio, Workspace& workspace, double* out) const;
 
 private:
     // An entry of the model's element list: a triangle or a circle.
@@ -104,7 +112,31 @@ private:
     struct Circle {
         int node;
         double area;
+        int law;
+    };
+    // The law of a bar: the pieces of a bilinear law of the system's own
+    // class, each constant or linear in the strain between its internal
+    // limits, read once; any other law is asked for its stress, as the model
+    // asks it.
+    struct BarLaw {
         const VelboCostitutiveLaw* law;
+        bool read;
+        std::vector<double> limits;
+        std::vector<double> slopes;   // NaN for a constant piece
+        std::vector<double> offsets;
+
+        [[gnu::always_inline]] double stress(double strain) const
+        {
+            if (!read) {
+                return asked(strain);
+            }
+            std::size_t i = 0;
+            while (i < limits.size() && !(strain < limits[i])) {
+                ++i;
+            }
+            return std::isnan(slopes[i]) ? offsets[i] : (slopes[i] * strain) + offsets[i];
+        }
+        double asked(double strain) const;
     };
     // The pieces of a triangle law as quadratics in the strain, between its
     // internal limits, as VelboTriangle reads them.
@@ -116,8 +148,16 @@ private:
 
         // The piece of the strain: the first limit strictly above it (a
         // strain on a limit belongs to the piece on its right, NaN to the
-        // last piece).
-        int pieceOf(double strain) const;
+        // last piece). Inline: it is asked for every triangle of every point.
+        [[gnu::always_inline]] int pieceOf(double strain) const
+        {
+            const int n = static_cast<int>(limits.size());
+            int i = 0;
+            while (i < n && !(strain < limits[i])) {
+                ++i;
+            }
+            return i;
+        }
     };
     // Forces summed from zero.
     struct Sum {
@@ -128,6 +168,7 @@ private:
 
     bool m_readSection(const VelboSectionModel& model, const VelboCostitutiveLaw& sliceLaw);
     int m_lawTable(const VelboCostitutiveLaw* law);
+    int m_barLaw(const VelboCostitutiveLaw* law);
     // The steps of a turn: the nodes, then the triangles in that geometry,
     // then the ranges of the turned section.
     void m_turnNodes(double angle, Workspace& workspace) const;
@@ -139,8 +180,6 @@ private:
     bool m_forces(double g, double e0, Workspace& workspace, Sum& sum) const;
 
     const VelboStrainPath::Limits m_limits;
-    const VelboBilinear* m_skipBarLaw;
-    const int m_ratioDivision;
     const double m_momentX;
     const double m_momentY;
     bool m_sound;
@@ -161,8 +200,8 @@ private:
     std::vector<Triangle> m_triangles;
     std::vector<Circle> m_circles;
     std::vector<LawTable> m_laws;
+    std::vector<BarLaw> m_barLaws;
     // Strains of the concrete law at which the meshes are sliced.
     std::vector<double> m_sliceStrains;
-    // Strains at which the bar law changes piece.
     std::vector<double> m_barLimits;
 };

@@ -6,12 +6,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -20,28 +22,29 @@
 #include "velbocore/velbosectionforces.h"
 #include "velbocore/velbosectionmodel.h"
 
-// What one thread works with: its workspace, the direction it is turned to
-// with that direction's ratios, and the points it keeps until their triples
-// are made; cache lines of its own.
+// What one thread works with: its workspace, the turns of the bars of the
+// direction whose pilot it takes, and the direction it is turned to with
+// that direction's ratios; cache lines of its own.
 class alignas(64) VelboDomainSweep::Worker {
 public:
-    // piecePoints: the most points of a piece of work.
-    Worker(const VelboDomainEvaluator& evaluator, VelboSectionForces& forces, std::size_t piecePoints)
-        : workspace(evaluator, forces)
+    Worker(const VelboDomainEvaluator& evaluator, VelboSectionForces& forces, int ratioDivision)
+        : workspace(evaluator, forces),
+          turns(evaluator.barLimits(), static_cast<std::size_t>(evaluator.circles()),
+                VelboDirectionCurve::turns(ratioDivision), evaluator.sliceStrains())
     {
-        pending.reserve(3 * piecePoints);
     }
 
     VelboDomainEvaluator::Workspace workspace;
-    // The direction the workspace is turned to, -1 before the first.
+    VelboCurveTurns turns;
+    // The direction whose points the workspace is turned to, -1 before the first.
     int direction = -1;
     std::optional<VelboStrainPath> path;
     std::optional<VelboDirectionRatios> ratios;
-    // The triples this worker knows to be made.
-    std::size_t triplesMade = 0;
-    // Fz, Mx, My of the points made before their triples, slots pendingFirst on.
-    VelboLineVector<double> pending;
-    std::size_t pendingFirst = 0;
+    // Whether this thread came to the measure of the curves.
+    bool measured = false;
+    // The triples this thread made, not yet counted as live, and its pieces.
+    unsigned int made = 0;
+    std::size_t pieces = 0;
 };
 
 // The threads of a run and what they share. It outlives the run: the threads
@@ -58,17 +61,19 @@ struct VelboDomainSweep::Crew {
     std::size_t pieces = 0;
     std::vector<Forces> forces;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::atomic<std::size_t> nextPiece{0};
+    alignas(64) std::atomic<int> nextDirection{0};
+    alignas(64) std::atomic<std::size_t> nextPiece{0};
     std::atomic<bool> failed{false};
-    // The sweep's triples, slot k at k, `total` of them; the first `made`
-    // are made. `made` changes as they are made: a cache line of its own.
-    VelboSectionForces* const* slots = nullptr;
-    std::size_t total = 0;
-    alignas(64) std::atomic<std::size_t> made{0};
+    std::atomic<bool> outOfMemory{false};
     alignas(64) std::mutex mutex;
-    std::condition_variable finished;
-    std::condition_variable allMade;
+    // The threads that take part, known once every worker is started; until
+    // then no thread passes the measure.
+    int taking = INT_MAX;
+    int measuring = 0;
+    bool measured = false;
+    std::condition_variable curvesMeasured;
     int working = 0;
+    std::condition_variable finished;
     std::vector<std::thread> threads;
 
     ~Crew()
@@ -79,70 +84,36 @@ struct VelboDomainSweep::Crew {
             }
         }
     }
-
-    // The number of triples made, once it is `count` or more; 0 when the
-    // run stops first. The calling thread makes them faster than the
-    // workers use them but for the first ones, and does not stop to wake
-    // anyone but at the end: a worker ahead of it looks for a moment, then
-    // sleeps about as long as the missing triples take to make, and looks
-    // again.
-    std::size_t waitForTriples(std::size_t count)
-    {
-        std::size_t known = made.load();
-        if (known >= count) {
-            return known;
-        }
-        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-        for (int look = 1;; ++look) {
-            known = made.load();
-            if (known >= count) {
-                return known;
-            }
-            if (failed.load(std::memory_order_relaxed)
-                || (look % 64 == 0 && std::chrono::steady_clock::now() > spinUntil)) {
-                break;
-            }
-        }
-        // Some tens of nanoseconds a triple.
-        constexpr std::chrono::nanoseconds kPerTriple(50);
-        constexpr std::chrono::microseconds kShortest(20);
-        constexpr std::chrono::microseconds kLongest(1000);
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            known = made.load();
-            if (known >= count || failed.load()) {
-                break;
-            }
-            const auto missing = kPerTriple * static_cast<long long>(count - known);
-            allMade.wait_for(lock, std::clamp<std::chrono::nanoseconds>(missing, kShortest, kLongest));
-        }
-        return known >= count ? known : 0;
-    }
-
-    // The last triple is made, or the run stops: the waiting workers look.
-    void wake()
-    {
-        { const std::lock_guard<std::mutex> lock(mutex); }
-        allMade.notify_all();
-    }
 };
+
+namespace {
+// A direction whose strain planes the evaluator can make: a span that is
+// positive, under a path of finite length.
+bool pathOfPlanes(const VelboStrainPath& path)
+{
+    return VelboStrainPath::span(path.ranges()) == VelboStrainPath::SPAN_POSITIVE && std::isfinite(path.length());
+}
+}  // namespace
 
 VelboDomainSweep::VelboDomainSweep(VelboSectionModel& model, const VelboStrainPath::Limits& limits,
                                    const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint,
                                    const VelboBilinear* skipBarLaw, int degreeDivision, int ratioDivision)
     : m_model(model),
-      m_evaluator(model, limits, sliceLaw, momentPoint, skipBarLaw, ratioDivision),
+      m_evaluator(model, limits, sliceLaw, momentPoint),
+      m_skipBarLaw(skipBarLaw),
       m_degreeDivision(degreeDivision),
+      m_ratioDivision(ratioDivision),
       m_pointsPerDirection(skipBarLaw ? ratioDivision + 2 : ratioDivision + 1),
       m_directions(4 * degreeDivision + 1),
       m_sound(degreeDivision >= 1 && ratioDivision >= 1 && m_evaluator.sound()),
-      m_interrupted(false)
+      m_interrupted(false),
+      m_threadsMakingPoints(0)
 {
 }
 
 VelboDomainSweep::~VelboDomainSweep()
 {
-    // The workers first: they may still write into the triples.
+    // The workers first: they may still be making triples.
     m_crew.reset();
     for (VelboSectionForces* point : m_made) {
         delete point;
@@ -237,28 +208,13 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
     const int count = static_cast<int>(std::max(1LL, std::min(static_cast<long long>(threads), m_points())));
     m_crew.reset(new Crew());
     Crew& crew = *m_crew;
-    // Made before anything that may throw. When this thread's part of the run
-    // throws (memory running out while it makes the triples), the workers
-    // stop after their piece: without it, a worker would wait for the
-    // triples that will never be made, and the sweep, which joins the
-    // workers as it goes, with it.
-    struct StopOnThrow {
-        std::atomic<bool>& failed;
-        const int before = std::uncaught_exceptions();
-        ~StopOnThrow()
-        {
-            if (std::uncaught_exceptions() > before) {
-                failed.store(true);
-            }
-        }
-    } stopOnThrow{crew.failed};
 
     m_evaluator.readGeometry(m_model);
 
-    // Pieces of equal size, taken in order: of about ten milliseconds of work
-    // at most, so that the calling thread asks the interruption check often
-    // enough, and with more than one thread a few a thread, so that the
-    // threads finish together.
+    // Pieces of equal size: of about ten milliseconds of work at most, so
+    // that the calling thread asks the interruption check often enough, and
+    // with more than one thread a few a thread, so that the threads finish
+    // together.
     constexpr double kPieceWork = 1 << 20;
     constexpr double kPiecesPerThread = 8;
     const double wanted = std::max(std::ceil(work() / kPieceWork), count > 1 ? count * kPiecesPerThread : 1.0);
@@ -266,23 +222,25 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
     crew.pieceSize = (total + pieces - 1) / pieces;
     crew.pieces = (total + crew.pieceSize - 1) / crew.pieceSize;
     // Made on this thread, so that the forces' live-instance counter only
-    // changes here. So are the workers' buffers: a worker thread allocates
-    // nothing, and so takes no memory of its own from the allocator while
-    // the triples are made, which matters where the address space is capped.
+    // changes here, and so are the curves' rooms: a worker thread allocates
+    // the triples of its points and nothing else.
     crew.forces = std::vector<Crew::Forces>(static_cast<std::size_t>(count));
     crew.workers.reserve(static_cast<std::size_t>(count));
     for (int w = 0; w < count; ++w) {
         crew.workers.emplace_back(
-            new Worker(m_evaluator, crew.forces[static_cast<std::size_t>(w)].forces, crew.pieceSize));
+            new Worker(m_evaluator, crew.forces[static_cast<std::size_t>(w)].forces, m_ratioDivision));
     }
-    // Room for every triple, so that the list never moves while the workers
-    // read it.
-    crew.total = total;
-    m_made.reserve(crew.total);
-    crew.slots = m_made.data();
+    // Directions of one step have no point between their ends.
+    if (m_ratioDivision >= 2 || m_skipBarLaw) {
+        m_curves.reserve(static_cast<std::size_t>(m_directions));
+        for (int i = 0; i < m_directions; ++i) {
+            m_curves.emplace_back(m_ratioDivision);
+        }
+    }
+    m_made.assign(total, nullptr);
 
     // Asked on this thread only; once it says stop, the workers stop too.
-    const auto stopAsked = [this, &crew, &interrupted] {
+    const std::function<bool()> stopAsked = [this, &crew, &interrupted] {
         if (!m_interrupted && interrupted && interrupted()) {
             m_interrupted = true;
             crew.failed.store(true);
@@ -290,48 +248,23 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
         return m_interrupted;
     };
 
-    const auto work = [this, &crew, &stopAsked](int w) {
-        try {
-            Worker& worker = *crew.workers[static_cast<std::size_t>(w)];
-            for (;;) {
-                if (crew.failed.load(std::memory_order_relaxed) || (w == 0 && stopAsked())) {
-                    return;
-                }
-                const std::size_t p = crew.nextPiece.fetch_add(1, std::memory_order_relaxed);
-                if (p >= crew.pieces) {
-                    return;
-                }
-                const std::size_t first = p * crew.pieceSize;
-                if (!m_piece(first, std::min(crew.total, first + crew.pieceSize), worker, crew)) {
-                    crew.failed.store(true, std::memory_order_relaxed);
-                    return;
-                }
-            }
-        } catch (...) {
-            // Nothing leaves a worker: the caller takes the model path, where
-            // the same failure shows as it always has.
-            crew.failed.store(true, std::memory_order_relaxed);
-        }
-    };
-    const auto startWorkers = [&crew, &work, count] {
+    {
+        // No thread passes the measure before every worker is started.
+        const std::lock_guard<std::mutex> lock(crew.mutex);
         try {
             crew.threads.reserve(static_cast<std::size_t>(count - 1));
             for (int w = 1; w < count; ++w) {
-                {
-                    const std::lock_guard<std::mutex> lock(crew.mutex);
-                    ++crew.working;
-                }
+                ++crew.working;
                 try {
-                    crew.threads.emplace_back([&crew, work, w] {
-                        work(w);
+                    crew.threads.emplace_back([this, &crew, &stopAsked, w] {
+                        m_work(w, crew, stopAsked);
                         // The last touch of the crew by this thread.
-                        const std::lock_guard<std::mutex> lock(crew.mutex);
+                        const std::lock_guard<std::mutex> done(crew.mutex);
                         if (--crew.working == 0) {
                             crew.finished.notify_all();
                         }
                     });
                 } catch (...) {
-                    const std::lock_guard<std::mutex> lock(crew.mutex);
                     --crew.working;
                     throw;
                 }
@@ -340,22 +273,24 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
             // Fewer threads than asked: the work is shared among those that
             // started.
         }
-    };
-
-    // The workers start once the triples of every thread's first piece are
-    // made (or a good part of them; all of them when they take no longer to
-    // make than a thread to start), so that they seldom wait. The caller's
-    // own work comes last, while the workers write what they kept.
-    constexpr std::size_t kHeadStartLeast = 1 << 10;
-    constexpr std::size_t kHeadStartMost = 1 << 14;
-    const std::size_t firstPieces = std::min(crew.total, crew.pieceSize * static_cast<std::size_t>(count));
-    const std::size_t headStart = std::min({kHeadStartMost, crew.total, std::max(kHeadStartLeast, firstPieces)});
-    if (m_makeTriples(crew, stopAsked, headStart, startWorkers) && meanwhile) {
-        meanwhile();
+        const int taking = static_cast<int>(crew.threads.size()) + 1;
+        crew.taking = taking;
+        // The first pieces go one to each thread.
+        crew.nextPiece.store(static_cast<std::size_t>(taking));
     }
-    crew.wake();
 
-    work(0);
+    // What throws here stops the others, whom this thread still meets at the
+    // measure, and leaves once they are done.
+    std::exception_ptr failure;
+    try {
+        if (meanwhile && !stopAsked()) {
+            meanwhile();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        crew.failed.store(true);
+    }
+    m_work(0, crew, stopAsked);
     // The workers end their pieces; the check is asked meanwhile.
     constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
     const auto done = [&crew] { return crew.working == 0; };
@@ -369,56 +304,124 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
         stopAsked();
         lock.lock();
     }
+    // The triples the workers made are live from here on, whatever comes.
+    unsigned int made = 0;
+    for (const std::unique_ptr<Worker>& worker : crew.workers) {
+        made += worker->made;
+        m_threadsMakingPoints += worker->pieces > 0;
+    }
+    VelboSectionForces::countMade(made);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (crew.outOfMemory.load()) {
+        throw std::bad_alloc();
+    }
     return !crew.failed.load();
 }
 
-bool VelboDomainSweep::m_makeTriples(Crew& crew, const std::function<bool()>& stopAsked, std::size_t headStart,
-                                     const std::function<void()>& startWorkers)
+void VelboDomainSweep::m_work(int w, Crew& crew, const std::function<bool()>& stopAsked)
 {
-    // The check is asked before the first triple and then every so many;
-    // the workers hear of new triples every few hundred.
-    constexpr std::size_t kTriplesBetweenChecks = 1 << 16;
-    constexpr std::size_t kTriplesBetweenNews = 1 << 9;
-    // The list grows in a vector of this thread's own, not in the sweep
-    // whose other members the workers read for every point; it is the
-    // sweep's again however this ends.
-    std::vector<VelboSectionForces*> made;
-    made.swap(m_made);
-    struct PutBack {
-        std::vector<VelboSectionForces*>& from;
-        std::vector<VelboSectionForces*>& to;
-        ~PutBack() { to.swap(from); }
-    } putBack{made, m_made};
-    const auto startAt = [&](std::size_t k) {
-        if (k == headStart) {
-            crew.made.store(k);
-            startWorkers();
-        }
-    };
-    for (std::size_t k = 0; k < crew.total;) {
-        if (k % kTriplesBetweenChecks == 0 && stopAsked()) {
-            return false;
-        }
-        startAt(k);
-        // Within the room made for every triple: nothing is thrown.
-        made.push_back(new VelboSectionForces());
-        ++k;
-        if (k % kTriplesBetweenNews == 0) {
-            crew.made.store(k);
-            if (crew.failed.load(std::memory_order_relaxed)) {
-                return false;
+    Worker& worker = *crew.workers[static_cast<std::size_t>(w)];
+    const auto stop = [&] { return crew.failed.load(std::memory_order_relaxed) || (w == 0 && stopAsked()); };
+    try {
+        if (!m_curves.empty()) {
+            while (!stop()) {
+                const int i = crew.nextDirection.fetch_add(1, std::memory_order_relaxed);
+                if (i >= m_directions) {
+                    break;
+                }
+                if (!m_pilot(i, worker)) {
+                    crew.failed.store(true);
+                }
             }
         }
+        if (!m_measureTogether(w, crew, stopAsked)) {
+            return;
+        }
+        for (std::size_t p = static_cast<std::size_t>(w); !stop();
+             p = crew.nextPiece.fetch_add(1, std::memory_order_relaxed)) {
+            if (p >= crew.pieces) {
+                return;
+            }
+            const std::size_t first = p * crew.pieceSize;
+            if (!m_piece(first, std::min(m_made.size(), first + crew.pieceSize), worker)) {
+                crew.failed.store(true);
+                return;
+            }
+            ++worker.pieces;
+        }
+    } catch (const std::bad_alloc&) {
+        crew.outOfMemory.store(true);
+        crew.failed.store(true);
+    } catch (...) {
+        // Nothing else leaves a thread: the caller takes the model path,
+        // where the same failure shows as it always has.
+        crew.failed.store(true);
     }
-    crew.made.store(crew.total);
-    startAt(crew.total);
-    return true;
+    // A thread that stops before the measure still comes to it, so that
+    // the others do not wait for it.
+    if (!worker.measured) {
+        m_measureTogether(w, crew, stopAsked);
+    }
+}
+
+bool VelboDomainSweep::m_pilot(int i, Worker& worker)
+{
+    const double angle = m_angle(i);
+    // The workspace leaves the direction of its points.
+    worker.direction = -1;
+    const VelboStrainPath path = m_evaluator.turnTo(angle, worker.workspace);
+    if (!pathOfPlanes(path)) {
+        return false;
+    }
+    if (!VelboDirectionRatios(path, m_skipBarLaw, m_ratioDivision).innerPoints()) {
+        return true;
+    }
+    worker.turns.find(path, worker.workspace.bars());
+    const auto pointAt = [&](double ratio, double* forces) {
+        // setDefRatio refuses a ratio outside [0, 1] and keeps the one
+        // before: such a direction is left to the model path.
+        return ratio >= 0.0 && ratio <= 1.0 && m_evaluator.point(path, ratio, worker.workspace, forces);
+    };
+    return m_curves[static_cast<std::size_t>(i)].take(path, worker.turns.positions(), pointAt);
+}
+
+bool VelboDomainSweep::m_measureTogether(int w, Crew& crew, const std::function<bool()>& stopAsked)
+{
+    Worker& worker = *crew.workers[static_cast<std::size_t>(w)];
+    worker.measured = true;
+    std::unique_lock<std::mutex> lock(crew.mutex);
+    if (++crew.measuring == crew.taking) {
+        if (!crew.failed.load()) {
+            // The same scale for every curve, whichever thread comes last.
+            VelboDirectionCurve::Extent extent;
+            for (const VelboDirectionCurve& curve : m_curves) {
+                extent.widen(curve);
+            }
+            const VelboDirectionCurve::Scale scale = extent.scale();
+            for (VelboDirectionCurve& curve : m_curves) {
+                curve.measure(scale);
+            }
+        }
+        crew.measured = true;
+        crew.curvesMeasured.notify_all();
+    } else if (w == 0) {
+        constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
+        while (!crew.curvesMeasured.wait_for(lock, kWaitBetweenChecks, [&crew] { return crew.measured; })) {
+            lock.unlock();
+            stopAsked();
+            lock.lock();
+        }
+    } else {
+        crew.curvesMeasured.wait(lock, [&crew] { return crew.measured; });
+    }
+    return !crew.failed.load();
 }
 
 VelboInteractionPoints* VelboDomainSweep::releasePoints()
 {
-    if (!m_crew || m_crew->failed.load()
-        || m_made.size() != static_cast<std::size_t>(m_points())) {
+    if (!m_crew || m_crew->failed.load() || m_made.size() != static_cast<std::size_t>(m_points())) {
         return nullptr;
     }
     // The list goes to the set once the set is made: when making it fails,
@@ -426,70 +429,32 @@ VelboInteractionPoints* VelboDomainSweep::releasePoints()
     return new VelboInteractionPoints(std::move(m_made), static_cast<unsigned int>(m_pointsPerDirection));
 }
 
-bool VelboDomainSweep::m_piece(std::size_t first, std::size_t last, Worker& worker, Crew& crew) const
+bool VelboDomainSweep::m_piece(std::size_t first, std::size_t last, Worker& worker)
 {
     const std::size_t perDirection = static_cast<std::size_t>(m_pointsPerDirection);
     for (std::size_t k = first; k < last; ++k) {
         const int i = static_cast<int>(k / perDirection);
         const int j = static_cast<int>(k % perDirection);
         if (i != worker.direction) {
-            // Turned to the direction, with its ratios: a direction cut
-            // between pieces gives the same ones to each.
+            // Turned to the direction, with its ratios on its measured curve.
             worker.direction = -1;
             worker.path = m_evaluator.turnTo(m_angle(i), worker.workspace);
-            worker.ratios = m_evaluator.directionRatios(*worker.path, m_angle(i), worker.workspace);
-            if (!worker.ratios) {
+            if (!pathOfPlanes(*worker.path)) {
                 return false;
             }
+            worker.ratios.emplace(*worker.path, m_skipBarLaw, m_ratioDivision,
+                                  m_curves.empty() ? nullptr : &m_curves[static_cast<std::size_t>(i)]);
             worker.direction = i;
         }
-        if (k >= worker.triplesMade) {
-            worker.triplesMade = crew.made.load();
-        }
         double point[3];
-        if (!m_evaluator.point(*worker.path, worker.ratios->ratio(j), m_angle(i), worker.workspace, point)) {
+        const double ratio = worker.ratios->ratio(j);
+        const bool end = (j == 0 || j + 1 == m_pointsPerDirection) && !m_curves.empty()
+                         && m_curves[static_cast<std::size_t>(i)].endForces(ratio, point);
+        if (!end && !m_evaluator.point(*worker.path, ratio, worker.workspace, point)) {
             return false;
         }
-        if (k < worker.triplesMade) {
-            // The points kept before it have their triples too.
-            if (!m_flush(worker, crew)) {
-                return false;
-            }
-            VelboSectionForces& triple = *crew.slots[k];
-            triple.setFz(point[0]);
-            triple.setMx(point[1]);
-            triple.setMy(point[2]);
-            continue;
-        }
-        // Ahead of the calling thread: kept until its triple is made.
-        if (worker.pending.empty()) {
-            worker.pendingFirst = k;
-        }
-        worker.pending.insert(worker.pending.end(), {point[0], point[1], point[2]});
+        m_made[k] = new VelboSectionForces(point[0], point[1], point[2], VelboSectionForces::Uncounted{});
+        ++worker.made;
     }
-    return m_flush(worker, crew);
-}
-
-bool VelboDomainSweep::m_flush(Worker& worker, Crew& crew) const
-{
-    const std::size_t count = worker.pending.size() / 3;
-    if (count == 0) {
-        return true;
-    }
-    const std::size_t end = worker.pendingFirst + count;
-    if (worker.triplesMade < end) {
-        worker.triplesMade = crew.waitForTriples(end);
-        if (worker.triplesMade == 0) {
-            return false;
-        }
-    }
-    const double* value = worker.pending.data();
-    for (std::size_t k = worker.pendingFirst; k < end; ++k, value += 3) {
-        VelboSectionForces& triple = *crew.slots[k];
-        triple.setFz(value[0]);
-        triple.setMx(value[1]);
-        triple.setMy(value[2]);
-    }
-    worker.pending.clear();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbodomainevaluator.h"
 #include "velbocore/velbostrainpath.h"
 
@@ -15,19 +16,19 @@ class VelboNode2D;
 class VelboSectionForces;
 class VelboSectionModel;
 
-// The interaction-domain build on several threads: every point of every
-// direction (VelboDomainEvaluator), shared out in pieces of equal size that
-// need not follow the directions, so that every thread a build may use has
-// work. The point of direction i and step j goes to slot
-// i * pointsPerDirection + j whatever thread made it.
+// The interaction-domain build on several threads. It runs in two passes:
+// first the pilot of every direction's curve (VelboDirectionCurve), a
+// direction at a time; then, once the curves are measured in the scale of
+// them all, every point of every direction (VelboDomainEvaluator), shared
+// out in pieces of equal size that need not follow the directions, so that
+// every thread a build may use has work. The point of direction i and step j
+// goes to slot i * pointsPerDirection + j whatever thread made it.
 //
-// A build needs the memory of its point set, no more: the calling thread
-// makes the triples the point set keeps, in slot order, while the workers
-// compute; a worker writes each point straight into its triple, or, ahead of
-// the calling thread, keeps it until the triple is made (a piece at most).
-// A worker thread allocates nothing. When the evaluator does not reproduce
-// the section, or a worker meets an exception, run() gives false and the
-// caller takes the model path, which reports what it finds.
+// Each thread makes the triples of the points of its own pieces, so that a
+// build needs the memory of its point set and little more on any number of
+// threads. When the evaluator does not reproduce the section, or a worker
+// meets an exception other than memory running out, run() gives false and
+// the caller takes the model path, which reports what it finds.
 class VelboDomainSweep {
 public:
     // Reads the section from the model, without moving its nodes. limits:
@@ -43,18 +44,22 @@ public:
 
     // Makes every point on `threads` threads (at most one a point), the
     // calling one among them. It puts the model's nodes back to their saved
-    // geometry, then makes the triples the points are written into while the
-    // others start, and runs `meanwhile` (when given) once all of them are
-    // made. It returns when every worker is done with the points; the workers
-    // are joined when the sweep goes. False: no point set, see above. Runs
-    // once. `interrupted` (when given) is asked on the calling thread only,
-    // while it makes the triples, between pieces of work and while it waits
-    // for the workers; when it says true the workers stop after their piece
-    // and run() gives false.
+    // geometry, starts the others and runs `meanwhile` (when given) while
+    // they take the pilots. Every thread it starts makes points: the first
+    // pieces go one to each thread. It returns when every thread is done
+    // with the points; the workers are joined when the sweep goes. False: no
+    // point set, see above. Memory running out on any thread of the run
+    // throws std::bad_alloc here once every thread is done, as it would on
+    // the calling thread alone. Runs once. `interrupted` (when given) is
+    // asked on the calling thread only, between pieces of work and while it
+    // waits for the others; when it says true the others stop after their
+    // piece and run() gives false.
     bool run(int threads, const std::function<void()>& meanwhile = {},
              const std::function<bool()>& interrupted = {});
     // Whether run() stopped because `interrupted` said so.
     bool interrupted() const { return m_interrupted; }
+    // The threads that made points in the run, the calling one among them.
+    int threadsMakingPoints() const { return m_threadsMakingPoints; }
 
     // After a successful run: the point set of every point, in slot order,
     // which the caller owns; the sweep keeps no point. Until then, and after
@@ -88,27 +93,33 @@ private:
     static int m_cores();
     long long m_points() const;
     double m_angle(int i) const { return (90.0 * i) / m_degreeDivision; }
-    // The triples of every point in slot order, the workers started once the
-    // first `headStart` are made; false when the run stops first.
-    bool m_makeTriples(Crew& crew, const std::function<bool()>& stopAsked, std::size_t headStart,
-                       const std::function<void()>& startWorkers);
-    // The points of slots first .. last - 1, each written into its triple
-    // once that is made; false when they cannot be made here or the run stops.
-    bool m_piece(std::size_t first, std::size_t last, Worker& worker, Crew& crew) const;
-    // The points the worker keeps, written into their triples once those are
-    // made; false when the run stops first.
-    bool m_flush(Worker& worker, Crew& crew) const;
+    // Everything one thread does in a run: pilots, then points.
+    void m_work(int w, Crew& crew, const std::function<bool()>& stopAsked);
+    // The pilot of direction i's curve, when its points need one; false when
+    // it cannot be made here.
+    bool m_pilot(int i, Worker& worker);
+    // Waits until every thread is done with the pilots; the last one to come
+    // measures the curves. False when the run stops.
+    bool m_measureTogether(int w, Crew& crew, const std::function<bool()>& stopAsked);
+    // The points of slots first .. last - 1, each in a triple of its own;
+    // false when they cannot be made here.
+    bool m_piece(std::size_t first, std::size_t last, Worker& worker);
 
     VelboSectionModel& m_model;
     VelboDomainEvaluator m_evaluator;
+    const VelboBilinear* const m_skipBarLaw;
     const int m_degreeDivision;
+    const int m_ratioDivision;
     const int m_pointsPerDirection;
     const int m_directions;
     const bool m_sound;
     bool m_interrupted;
+    int m_threadsMakingPoints;
 
-    // The triples of the points, slot k at k, made on the calling thread;
-    // the sweep's until they are handed out.
+    // The curves of the directions, when their points need them.
+    std::vector<VelboDirectionCurve> m_curves;
+    // The triples of the points, slot k at k, null until made; the sweep's
+    // until they are handed out.
     std::vector<VelboSectionForces*> m_made;
     // Last, so that its threads are joined before anything else goes.
     std::unique_ptr<Crew> m_crew;

@@ -116,14 +116,21 @@ void VelboNode2D::nodeRotate(double degree)
 
 void VelboNode2D::nodeRotate(double degree, const VelboNode2D& basePoint)
 {
+    double c = 0.0;
+    double s = 0.0;
+    turnOf(degree, &c, &s);
+    nodeRotate(c, s, basePoint);
+}
+
+void VelboNode2D::nodeRotate(double cosine, double sine, const VelboNode2D& basePoint)
+{
     // Read the base first: it may be this very node.
     const double bx = basePoint.m_x;
     const double by = basePoint.m_y;
-    double x = m_x - bx;
-    double y = m_y - by;
-    m_rotate(degree, x, y);
-    m_x = x + bx;
-    m_y = y + by;
+    const double x = m_x - bx;
+    const double y = m_y - by;
+    m_x = (x * cosine - y * sine) + bx;
+    m_y = (x * sine + y * cosine) + by;
 }
 
 void VelboNode2D::nodeRestoreGeometry()
@@ -164,27 +171,32 @@ void VelboNode2D::operator delete(void* p)
 
 void VelboNode2D::m_rotate(double degree, double& x, double& y) const
 {
-    // Quarter turns are exact; every other angle goes through sin and cos.
-    double s = 0.0;
     double c = 0.0;
-    if (degree == 90.0) {
-        s = 1.0;
-        c = 0.0;
-    } else if (degree == 180.0) {
-        s = 0.0;
-        c = -1.0;
-    } else if (degree == 270.0) {
-        s = -1.0;
-        c = 0.0;
-    } else {
-        const double rad = degree * kDegToRad;
-        s = std::sin(rad);
-        c = std::cos(rad);
-    }
+    double s = 0.0;
+    turnOf(degree, &c, &s);
     const double nx = x * c - y * s;
     const double ny = x * s + y * c;
     x = nx;
     y = ny;
+}
+
+void VelboNode2D::turnOf(double degree, double* cosine, double* sine)
+{
+    // Quarter turns are exact; every other angle goes through sin and cos.
+    if (degree == 90.0) {
+        *sine = 1.0;
+        *cosine = 0.0;
+    } else if (degree == 180.0) {
+        *sine = 0.0;
+        *cosine = -1.0;
+    } else if (degree == 270.0) {
+        *sine = -1.0;
+        *cosine = 0.0;
+    } else {
+        const double rad = degree * kDegToRad;
+        *sine = std::sin(rad);
+        *cosine = std::cos(rad);
+    }
 }
 
 std::ostream& operator<<(std::ostream& os, const VelboNode2D& obj)

@@ -41,6 +41,11 @@ public:
     void nodeTranslate(double deltaX, double deltaY);
     void nodeRotate(double degree);
     void nodeRotate(double degree, const VelboNode2D& basePoint);
+    // The same turn about basePoint, from the cosine and sine that turnOf
+    // gives for its angle, for many nodes turned by one angle.
+    void nodeRotate(double cosine, double sine, const VelboNode2D& basePoint);
+    // The cosine and sine of a turn by degree: quarter turns exactly.
+    static void turnOf(double degree, double* cosine, double* sine);
     void nodeRestoreGeometry();
     void nodeSavingGeometry();
 

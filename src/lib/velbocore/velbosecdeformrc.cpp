@@ -12,6 +12,7 @@
 
 #include "velbocore/velbobilinear.h"
 #include "velbocore/velbocostitutivelaw.h"
+#include "velbocore/velbocurveturns.h"
 #include "velbocore/velbodirectionratios.h"
 #include "velbocore/velbodomainsweep.h"
 #include "velbocore/velbointeractionpoints.h"
@@ -274,22 +275,128 @@ VelboInteractionPoints* VelboSecDeformRC::interactionSurface(int degreeDivision,
 bool VelboSecDeformRC::m_leaveLastPoint(const VelboBilinear* skipBarLaw, int degreeDivision, int ratioDivision)
 {
     const ResetOnExit<VelboStrainPath::Ranges> heldRangesReset{m_heldRanges};
+    m_turnTo(4 * degreeDivision, degreeDivision);
+    // The last ratio needs no curve.
+    setDefRatio(directionRatios(skipBarLaw, ratioDivision, nullptr).last());
+    sectionModel()->meshesReset();
+    return deformatorSliceFromLaw(m_clsLaw);
+}
+
+void VelboSecDeformRC::m_turnTo(int i, int degreeDivision)
+{
     VelboSectionModel* model = sectionModel();
     m_heldRanges.reset();
-    setAngle((90.0 * (4 * degreeDivision)) / degreeDivision);
-    model->meshesMake();
+    setAngle((90.0 * i) / degreeDivision);
+    // Meshes of the turned geometry for every point of the direction, its
+    // first points included.
+    if (model) {
+        model->meshesMake();
+    }
+    // The nodes stay where setAngle put them until the next direction.
     m_heldRanges = m_ranges();
-    // The last ratio needs no pilot.
-    setDefRatio(m_pathRatios(skipBarLaw, ratioDivision).last());
-    model->meshesReset();
-    return deformatorSliceFromLaw(m_clsLaw);
+}
+
+std::unique_ptr<VelboSectionForces> VelboSecDeformRC::m_pointOnModel(const VelboNode2D& g, double ratio)
+{
+    if (m_interrupted && m_interrupted()) {
+        return nullptr;
+    }
+    setDefRatio(ratio);
+    if (VelboSectionModel* model = sectionModel()) {
+        model->meshesReset();
+    }
+    if (!deformatorSliceFromLaw(m_clsLaw)) {
+        std::cerr << "VelboSecDeformRC::interactionSurface-ERR: errore di deformatorSliceFromLaw !!!";
+        return nullptr;
+    }
+    std::unique_ptr<VelboSectionForces> point(deformatorForces(g.xn(), g.yn(), nullptr));
+    if (!point) {
+        // deformatorForces has written its message.
+        return nullptr;
+    }
+    // A domain never holds a point that is not a number.
+    if (!std::isfinite(point->fz()) || !std::isfinite(point->mx()) || !std::isfinite(point->my())) {
+        std::cerr << "VelboSecDeformRC::interactionSurface-ERR: forces not finite at " << angle() << " degrees, ratio "
+                  << defRatio() << " !!!\n";
+        return nullptr;
+    }
+    return point;
+}
+
+bool VelboSecDeformRC::m_takeCurves(const VelboNode2D& g, const VelboBilinear* skipBarLaw, int degreeDivision,
+                                    int ratioDivision, std::vector<VelboDirectionCurve>& curves)
+{
+    curves.clear();
+    // Directions of one step have no point between their ends.
+    if (ratioDivision < 2 && !skipBarLaw) {
+        return true;
+    }
+    const int directions = 4 * degreeDivision + 1;
+    curves.reserve(static_cast<std::size_t>(directions));
+    const auto pilotAt = [&](double ratio, double* forces) {
+        const std::unique_ptr<VelboSectionForces> point = m_pointOnModel(g, ratio);
+        if (!point) {
+            return false;
+        }
+        forces[0] = point->fz();
+        forces[1] = point->mx();
+        forces[2] = point->my();
+        return true;
+    };
+    // The bars as the elements list them, each direction's geometry read
+    // where it is turned.
+    std::vector<const VelboSectionElement*> barElements;
+    for (const VelboSectionElement* element : sectionModel()->sectionElements()) {
+        if (!element->elementIsSolid()) {
+            barElements.push_back(element);
+        }
+    }
+    std::vector<VelboCurveTurns::Bar> bars(barElements.size());
+    VelboCurveTurns turns(m_barLaw->getInternalLimits(), bars.size(), VelboDirectionCurve::turns(ratioDivision),
+                          m_clsLaw->lawLimits());
+    VelboDirectionCurve::Extent extent;
+    for (int i = 0; i < directions; ++i) {
+        curves.emplace_back(ratioDivision);
+        m_turnTo(i, degreeDivision);
+        const VelboStrainPath path(m_limits(), *m_heldRanges);
+        if (!VelboDirectionRatios(path, skipBarLaw, ratioDivision).innerPoints()) {
+            continue;
+        }
+        for (std::size_t b = 0; b < bars.size(); ++b) {
+            const VelboSectionElement& bar = *barElements[b];
+            bars[b] = VelboCurveTurns::Bar{bar.elementCalcBarycenter().yn(), bar.elementCalcArea()};
+        }
+        turns.find(path, bars);
+        if (!curves.back().take(path, turns.positions(), pilotAt)) {
+            curves.clear();
+            return false;
+        }
+        extent.widen(curves.back());
+    }
+    const VelboDirectionCurve::Scale scale = extent.scale();
+    for (VelboDirectionCurve& curve : curves) {
+        curve.measure(scale);
+    }
+    return true;
+}
+
+std::vector<VelboDirectionCurve> VelboSecDeformRC::directionCurves(const VelboBilinear* skipBarLaw,
+                                                                   int degreeDivision, int ratioDivision)
+{
+    std::vector<VelboDirectionCurve> curves;
+    VelboSectionModel* model = sectionModel();
+    if (!model || !m_barLaw || !m_clsLaw || degreeDivision < 1 || ratioDivision < 1) {
+        return curves;
+    }
+    const ResetOnExit<VelboStrainPath::Ranges> heldRangesReset{m_heldRanges};
+    m_takeCurves(model->sectionCalcSolidBarycenter(), skipBarLaw, degreeDivision, ratioDivision, curves);
+    return curves;
 }
 
 VelboInteractionPoints* VelboSecDeformRC::m_surfaceOnModel(const VelboNode2D& g, const VelboBilinear* skipBarLaw,
                                                           int degreeDivision, int ratioDivision,
                                                           int pointsPerDirection)
 {
-    VelboSectionModel* model = sectionModel();
     const int directions = 4 * degreeDivision + 1;
     // Released, with the points stored so far, on every way out but success.
     std::unique_ptr<VelboInteractionPoints> points(new VelboInteractionPoints(
@@ -299,46 +406,7 @@ VelboInteractionPoints* VelboSecDeformRC::m_surfaceOnModel(const VelboNode2D& g,
     // Without a law the first point says which is missing.
     const bool lawsGiven = m_barLaw && m_clsLaw;
 
-    // The point of the current direction at the given ratio; null when the
-    // set has to be given up.
-    const auto pointAt = [&](double ratio) -> std::unique_ptr<VelboSectionForces> {
-        if (m_interrupted && m_interrupted()) {
-            return nullptr;
-        }
-        setDefRatio(ratio);
-        if (model) {
-            model->meshesReset();
-        }
-        if (!deformatorSliceFromLaw(m_clsLaw)) {
-            std::cerr << "VelboSecDeformRC::interactionSurface-ERR: errore di deformatorSliceFromLaw !!!";
-            return nullptr;
-        }
-        std::unique_ptr<VelboSectionForces> point(deformatorForces(g.xn(), g.yn(), nullptr));
-        if (!point) {
-            // deformatorForces has written its message.
-            return nullptr;
-        }
-        // A domain never holds a point that is not a number.
-        if (!std::isfinite(point->fz()) || !std::isfinite(point->mx()) || !std::isfinite(point->my())) {
-            std::cerr << "VelboSecDeformRC::interactionSurface-ERR: forces not finite at " << angle()
-                      << " degrees, ratio " << defRatio() << " !!!\n";
-            return nullptr;
-        }
-        return point;
-    };
-    // The pilot of a spread direction, made as its points are.
-    const auto pilotAt = [&](double ratio, double* forces) {
-        const std::unique_ptr<VelboSectionForces> point = pointAt(ratio);
-        if (!point) {
-            return false;
-        }
-        forces[0] = point->fz();
-        forces[1] = point->mx();
-        forces[2] = point->my();
-        return true;
-    };
-
-    // Every direction's path is tested before any point is made: turning
+    // Every direction's path is tested before any plane is made: turning
     // the model takes far less than making its points.
     if (lawsGiven) {
         for (int i = 0; i < directions; ++i) {
@@ -349,23 +417,18 @@ VelboInteractionPoints* VelboSecDeformRC::m_surfaceOnModel(const VelboNode2D& g,
             }
         }
     }
-
+    // The curves of every direction before any point, since each direction
+    // measures its own in the scale of them all.
+    std::vector<VelboDirectionCurve> curves;
+    if (lawsGiven && !m_takeCurves(g, skipBarLaw, degreeDivision, ratioDivision, curves)) {
+        return nullptr;
+    }
     for (int i = 0; i < directions; ++i) {
-        m_heldRanges.reset();
-        setAngle((90.0 * i) / degreeDivision);
-        // Meshes of the turned geometry for every point of the direction,
-        // its first points included.
-        if (model) {
-            model->meshesMake();
-        }
-        // The nodes stay where setAngle put them until the next direction.
-        m_heldRanges = m_ranges();
-        VelboDirectionRatios ratios = directionRatios(skipBarLaw, ratioDivision);
-        if (!ratios.takePilot(pilotAt)) {
-            return nullptr;
-        }
+        m_turnTo(i, degreeDivision);
+        const VelboDirectionRatios ratios =
+            directionRatios(skipBarLaw, ratioDivision, curves.empty() ? nullptr : &curves[static_cast<std::size_t>(i)]);
         for (int j = 0; j < ratios.count(); ++j) {
-            std::unique_ptr<VelboSectionForces> point = pointAt(ratios.ratio(j));
+            std::unique_ptr<VelboSectionForces> point = m_pointOnModel(g, ratios.ratio(j));
             if (!point) {
                 return nullptr;
             }
@@ -404,30 +467,14 @@ bool VelboSecDeformRC::m_directionHasPath(const VelboStrainPath::Ranges& r) cons
     return false;
 }
 
-VelboDirectionRatios VelboSecDeformRC::m_pathRatios(const VelboBilinear* skipBarLaw, int ratioDivision) const
+VelboDirectionRatios VelboSecDeformRC::directionRatios(const VelboBilinear* skipBarLaw, int ratioDivision,
+                                                      const VelboDirectionCurve* curve) const
 {
-    // Without both laws the points take even steps, which ask nothing of the
-    // laws: the first point says which law is missing.
+    // Without both laws no ratio but the first is asked for, and it asks
+    // nothing of the laws: the first point says which law is missing.
     const bool lawsGiven = skipBarLaw || (m_barLaw && m_clsLaw);
     const VelboStrainPath::Limits limits = lawsGiven ? m_limits() : VelboStrainPath::Limits{kNaN, kNaN, kNaN, kNaN};
-    return VelboDirectionRatios(VelboStrainPath(limits, m_ranges()), skipBarLaw, ratioDivision);
-}
-
-VelboDirectionRatios VelboSecDeformRC::directionRatios(const VelboBilinear* skipBarLaw, int ratioDivision) const
-{
-    VelboDirectionRatios ratios = m_pathRatios(skipBarLaw, ratioDivision);
-    const VelboSectionModel* model = sectionModel();
-    if (ratios.spread() && model && m_barLaw) {
-        const std::vector<double> barLimits = m_barLaw->getInternalLimits();
-        ratios.setBarLimits(barLimits.data(), barLimits.size());
-        const double clsTop = ratios.path().ranges().clsTop;
-        for (const VelboSectionElement* element : model->sectionElements()) {
-            if (!element->elementIsSolid()) {
-                ratios.addBar(element->elementCalcBarycenter().yn() - clsTop, element->elementCalcArea());
-            }
-        }
-    }
-    return ratios;
+    return VelboDirectionRatios(VelboStrainPath(limits, m_ranges()), skipBarLaw, ratioDivision, curve);
 }
 
 const VelboCostitutiveLaw* VelboSecDeformRC::clsLaw() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbodirectionratios.h"
 #include "velbocore/velbosectiondeformator.h"
 #include "velbocore/velbostrainpath.h"
@@ -37,11 +39,19 @@ public:
     VelboInteractionPoints* interactionSurface(int degreeDivision, int ratioDivision, int options) override;
 
     double xOverCompression() const;
+    // The measured curves of every direction of a surface, as
+    // interactionSurface takes them: the pilots made on the model turned to
+    // each direction in turn, and measured in the scale of them all
+    // (skipBarLaw: for ISO_SKIP_SAME_BARVALUE, null for ISO_UNIFORM). A
+    // direction whose points need no curve has none taken; no curve at all
+    // when no point needs one, or when a pilot plane cannot be made. The
+    // model is left turned to the last direction.
+    std::vector<VelboDirectionCurve> directionCurves(const VelboBilinear* skipBarLaw, int degreeDivision,
+                                                     int ratioDivision);
     // The ratios of the points of the current direction, as
-    // interactionSurface takes them: skipBarLaw for ISO_SKIP_SAME_BARVALUE,
-    // null for ISO_UNIFORM. A spread direction needs its pilot, made on the
-    // model as the section stands.
-    VelboDirectionRatios directionRatios(const VelboBilinear* skipBarLaw, int ratioDivision) const;
+    // interactionSurface takes them, on the direction's measured curve.
+    VelboDirectionRatios directionRatios(const VelboBilinear* skipBarLaw, int ratioDivision,
+                                         const VelboDirectionCurve* curve) const;
     const VelboCostitutiveLaw* clsLaw() const;
     // True when the constructor found bars, or concrete elements, of more
     // than one law (and said so): the path then follows the last element's.
@@ -54,8 +64,6 @@ public:
 private:
     // The limit strains of the two laws, asked in the order the path length takes them.
     VelboStrainPath::Limits m_limits() const;
-    // The ratios of the current direction before the bars are given.
-    VelboDirectionRatios m_pathRatios(const VelboBilinear* skipBarLaw, int ratioDivision) const;
     // The ranges of the model as it stands, or the held ones.
     VelboStrainPath::Ranges m_ranges() const;
     // True when the strain span of the ranges is positive and the path over
@@ -66,6 +74,15 @@ private:
     // The surface made point by point on the model.
     VelboInteractionPoints* m_surfaceOnModel(const VelboNode2D& g, const VelboBilinear* skipBarLaw,
                                              int degreeDivision, int ratioDivision, int pointsPerDirection);
+    // The point of the current direction at the ratio, made on the model
+    // about g; null, after its message, when the surface has to be given up.
+    std::unique_ptr<VelboSectionForces> m_pointOnModel(const VelboNode2D& g, double ratio);
+    // Turns the model to direction i, its meshes made and its ranges held.
+    void m_turnTo(int i, int degreeDivision);
+    // The curves of directionCurves, their pilots made about g; false when
+    // a pilot plane cannot be made.
+    bool m_takeCurves(const VelboNode2D& g, const VelboBilinear* skipBarLaw, int degreeDivision,
+                      int ratioDivision, std::vector<VelboDirectionCurve>& curves);
     // Leaves the model and this deformator as the last point of the path
     // leaves them: nodes turned by the last direction, meshes of the last
     // strain plane. False when that slicing fails.

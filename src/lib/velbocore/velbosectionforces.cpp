@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "velbocore/velbonode2d.h"
+
 unsigned int VelboSectionForces::m_instances = 0;
 
 VelboSectionForces::VelboSectionForces()
@@ -14,6 +16,11 @@ VelboSectionForces::VelboSectionForces(VelboSectionForces const& other)
     : m_fz(other.m_fz), m_mx(other.m_mx), m_my(other.m_my)
 {
     ++m_instances;
+}
+
+VelboSectionForces::VelboSectionForces(double fz, double mx, double my, Uncounted)
+    : m_fz(fz), m_mx(mx), m_my(my)
+{
 }
 
 VelboSectionForces::~VelboSectionForces()
@@ -37,38 +44,18 @@ VelboSectionForces& VelboSectionForces::operator+=(VelboSectionForces const& for
     return *this;
 }
 
-void VelboSectionForces::translate(double odx, double ody)
-{
-    // A pure couple has the same moments about every point.
-    if (m_fz == 0.0)
-        return;
-    m_my -= m_fz * odx;
-    m_mx -= m_fz * ody;
-}
-
 void VelboSectionForces::rotate(double odegree)
 {
-    const double rad = odegree * 0.017453292519943295;
-    double s = 0.0;
     double c = 0.0;
-    // Quarter turns are exact; every other angle goes through sin/cos.
-    if (odegree == 90.0) {
-        s = 1.0;
-        c = 0.0;
-    } else if (odegree == 180.0) {
-        s = 0.0;
-        c = -1.0;
-    } else if (odegree == 270.0) {
-        s = -1.0;
-        c = 0.0;
-    } else {
-        s = std::sin(rad);
-        c = std::cos(rad);
-    }
-    const double mx = m_mx * c - m_my * s;
-    const double my = m_mx * s + m_my * c;
-    m_mx = mx;
-    m_my = my;
+    double s = 0.0;
+    // Turned as the nodes are: quarter turns exactly.
+    VelboNode2D::turnOf(odegree, &c, &s);
+    rotate(c, s);
+}
+
+void VelboSectionForces::countMade(unsigned int made)
+{
+    m_instances += made;
 }
 
 unsigned int VelboSectionForces::instances()

@@ -7,6 +7,11 @@ class VelboSectionForces
 public:
     VelboSectionForces();
     VelboSectionForces(VelboSectionForces const& other);
+    // Forces made without counting them as live, for many made at once on
+    // other threads: the thread that reads the count adds them with
+    // countMade() once those threads are done.
+    struct Uncounted {};
+    VelboSectionForces(double fz, double mx, double my, Uncounted);
     ~VelboSectionForces();
 
     VelboSectionForces& operator=(VelboSectionForces const& other);
@@ -21,11 +26,29 @@ public:
     void setMy(double my) { m_my = my; }
 
     // Takes the moments about (odx, ody) instead of the origin.
-    void translate(double odx, double ody);
+    void translate(double odx, double ody)
+    {
+        // A pure couple has the same moments about every point.
+        if (m_fz == 0.0)
+            return;
+        m_my -= m_fz * odx;
+        m_mx -= m_fz * ody;
+    }
     // Turns (Mx, My) counter-clockwise by odegree degrees.
     void rotate(double odegree);
+    // The same turn, from the cosine and sine that VelboNode2D::turnOf gives
+    // for its angle, for many forces turned by one angle.
+    void rotate(double cosine, double sine)
+    {
+        const double mx = m_mx * cosine - m_my * sine;
+        const double my = m_mx * sine + m_my * cosine;
+        m_mx = mx;
+        m_my = my;
+    }
 
     static unsigned int instances();
+    // Counts as live `made` forces made Uncounted.
+    static void countMade(unsigned int made);
 
 private:
     double m_fz;

@@ -46,9 +46,12 @@ double VelboStrainPath::overCompression(const Ranges& ranges, double topComp)
 }
 
 namespace {
-// Below the pivot depth by less than this share of the path (in bar strain),
-// the interior pivot is too short to be measured in the bar strain: the
-// ratios of its planes would lie within a few rounding steps of each other.
+// Measured in the bar strain, an interior pivot shorter than this share of
+// the path packs the whole swing of the top strain into the last bits of the
+// ratio: a ratio, rounded to 52 bits of the path, would set the planes of
+// that stage to no more than some 32 bits of their swing. Such a stage is
+// measured in the strain at the bottom of the concrete instead, which keeps
+// every bit of the ratio for it.
 constexpr double kHairBelowPivot = 0x1p-20;
 }  // namespace
 
@@ -62,12 +65,17 @@ VelboStrainPath::VelboStrainPath(const Limits& limits, const Ranges& ranges)
     , m_length(limitsLength(limits))
     , m_pivot(pivotDepth(ranges, limits.topComp, limits.compUniform))
     , m_interiorByBottom(m_e > m_d - kHairBelowPivot * m_length)
+    , m_span(ranges.barBottom - ranges.clsTop)
+    , m_height(ranges.clsBottom - ranges.clsTop)
+    , m_firstAxis((m_b * m_span) / (m_s + m_b))
+    , m_inverseLength(0.0)
 {
     if (m_interiorByBottom) {
         // The bar strain runs from S down to -E, then the strain at the
         // bottom of the concrete from 0 down to -D.
         m_length = (((m_a + m_b) + m_s) + m_e) + m_d;
     }
+    m_inverseLength = 1.0 / m_length;
 }
 
 void VelboStrainPath::plane(double ratio, double* xTop, double* xBot) const
@@ -114,11 +122,6 @@ void VelboStrainPath::plane(double ratio, double* xTop, double* xBot) const
     }
 }
 
-bool VelboStrainPath::spreadAt(int ratioDivision) const
-{
-    return ratioDivision >= 1 && m_d - m_e < m_length / ratioDivision;
-}
-
 double VelboStrainPath::ratioInStage(Stage stage, double fraction) const
 {
     const double a = m_a;
@@ -134,11 +137,8 @@ double VelboStrainPath::ratioInStage(Stage stage, double fraction) const
     case STAGE_TOP_PIVOT: {
         // the neutral axis from its depth at bar strain s down to the bottom
         // of the concrete, where the bar strain is -e
-        const double h = m_ranges.barBottom - m_ranges.clsTop;
-        const double height = m_ranges.clsBottom - m_ranges.clsTop;
-        const double first = (b * h) / (s + b);
-        const double depth = first + fraction * (height - first);
-        t = ((a + b) + s) - ((b * h) / depth - b);
+        const double depth = m_firstAxis + fraction * (m_height - m_firstAxis);
+        t = ((a + b) + s) - ((b * m_span) / depth - b);
         break;
     }
     case STAGE_INTERIOR_PIVOT:
@@ -147,15 +147,14 @@ double VelboStrainPath::ratioInStage(Stage stage, double fraction) const
         } else {
             // the strain at the bottom of the concrete from 0 down to -d
             // gives the bar strain, from -e down to -d
-            const double h = m_ranges.barBottom - m_ranges.clsTop;
-            const double height = m_ranges.clsBottom - m_ranges.clsTop;
-            const double slope = (d - fraction * d) / (height - m_pivot);
-            t = ((a + b) + s) - (-d + slope * (h - m_pivot));
+            const double slope = (d - fraction * d) / (m_height - m_pivot);
+            t = ((a + b) + s) - (-d + slope * (m_span - m_pivot));
         }
         break;
     }
-    // Rounding may carry a plane at an end of the path a hair beyond it.
-    return std::clamp(t / m_length, 0.0, 1.0);
+    // The end of the path is uniform compression exactly; rounding may carry
+    // a plane at an end of the path a hair beyond it.
+    return t >= m_length ? 1.0 : std::clamp(t * m_inverseLength, 0.0, 1.0);
 }
 
 double VelboStrainPath::stageFraction(Stage stage, double depth, double strain) const

@@ -87,13 +87,6 @@ public:
     // not a number gives uniform compression.
     void plane(double ratio, double* xTop, double* xBot) const;
 
-    // True when ratioDivision even steps of the path leave whole stretches of
-    // its planes between two points: the interior pivot is shorter in bar
-    // strain than one step, or runs back (the lowest bar at or above the
-    // pivot depth). The points of such a direction are spread along its
-    // curve of forces (VelboDirectionRatios).
-    bool spreadAt(int ratioDivision) const;
-
     // The ratio of the plane a fraction (0 to 1) of the way through a stage,
     // the stage's own quantity moving evenly: 0 at the start of the rebar
     // pivot is uniform tension, 1 at the end of the interior pivot uniform
@@ -120,4 +113,11 @@ private:
     double m_length;
     double m_pivot;
     bool m_interiorByBottom;
+    // What ratioInStage asks of every plane, taken once: the span, the
+    // height of the concrete, the depth of the neutral axis at the start of
+    // the top-fibre pivot, and the inverse of the length.
+    double m_span;
+    double m_height;
+    double m_firstAxis;
+    double m_inverseLength;
 };

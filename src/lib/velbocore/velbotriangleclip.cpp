@@ -6,20 +6,36 @@
 #include "velbocore/velboedgecut.h"
 
 namespace {
+// The vertex after k, and the one after that, round the triangle.
+constexpr int kNext[3] = {1, 2, 0};
+constexpr int kAfterNext[3] = {2, 0, 1};
+
 // The sides Pk -> Pk+1, k from `from` to 2, of the triangle v (x1, y1, ...
-// y3) that the ray y = c crosses (crossed[k]), each cut from its start as
-// edgeSlice cuts it (nx[k]).
-void cutSides(const double (&v)[6], double c, int from, bool (&crossed)[3], double (&nx)[3])
+// y3) that the ray y = c crosses, as the bits 1 << k of the result, each cut
+// from its start as edgeSlice cuts it (nx[k]).
+[[gnu::always_inline]] inline int cutSides(const double* v, double c, int from, double (&nx)[3])
 {
+    int crossed = 0;
     for (int k = from; k < 3; ++k) {
-        const int e = (k + 1) % 3;
+        const int e = kNext[k];
         const double x1 = v[2 * k], y1 = v[2 * k + 1];
         const double x2 = v[2 * e], y2 = v[2 * e + 1];
-        crossed[k] = VelboEdgeCut::crosses(y1, y2, c);
-        if (crossed[k]) {
+        if (VelboEdgeCut::crosses(y1, y2, c)) {
+            crossed |= 1 << k;
             nx[k] = VelboEdgeCut::x(x1, y1, x2, y2, c);
         }
     }
+    return crossed;
+}
+
+[[gnu::always_inline]] inline void put(double (&t)[6], double xa, double ya, double xb, double yb, double xc, double yc)
+{
+    t[0] = xa;
+    t[1] = ya;
+    t[2] = xb;
+    t[3] = yb;
+    t[4] = xc;
+    t[5] = yc;
 }
 }  // namespace
 
@@ -322,41 +338,46 @@ int VelboTriangleClip::m_remesh2(int t)
     return t1;
 }
 
-int VelboTriangleClip::m_remeshCut(const double* v, double c, const bool (&crossed)[3], const double (&nx)[3],
-                                   double (*out)[6])
+int VelboTriangleClip::m_remeshCut(const double* v, double c, int crossed, const double (&nx)[3], double (*out)[6])
 {
-    const auto put = [&out](int t, double xa, double ya, double xb, double yb, double xc, double yc) {
-        out[t][0] = xa;
-        out[t][1] = ya;
-        out[t][2] = xb;
-        out[t][3] = yb;
-        out[t][4] = xc;
-        out[t][5] = yc;
+    // One side U -> V crossed, k the index of U.
+    const auto one = [&](int k) {
+        const int l = kNext[k], w = kAfterNext[k];
+        put(out[0], nx[k], c, v[2 * l], v[2 * l + 1], v[2 * w], v[2 * w + 1]);
+        put(out[1], nx[k], c, v[2 * w], v[2 * w + 1], v[2 * k], v[2 * k + 1]);
+        return 2;
     };
-    const int sides = (crossed[0] ? 1 : 0) + (crossed[1] ? 1 : 0) + (crossed[2] ? 1 : 0);
-    for (int k = 0; k < 3; ++k) {
-        const int l = (k + 1) % 3, w = (k + 2) % 3;
-        if (sides == 1 && crossed[k]) {
-            put(0, nx[k], c, v[2 * l], v[2 * l + 1], v[2 * w], v[2 * w + 1]);
-            put(1, nx[k], c, v[2 * w], v[2 * w + 1], v[2 * k], v[2 * k + 1]);
-            return 2;
-        }
-        if (sides == 2 && crossed[k] && crossed[l]) {
-            put(0, nx[k], c, v[2 * l], v[2 * l + 1], nx[l], c);
-            put(1, nx[k], c, nx[l], c, v[2 * w], v[2 * w + 1]);
-            put(2, nx[k], c, v[2 * w], v[2 * w + 1], v[2 * k], v[2 * k + 1]);
-            return 3;
-        }
+    // Two sides U -> L and L -> W crossed, k the index of U.
+    const auto two = [&](int k) {
+        const int l = kNext[k], w = kAfterNext[k];
+        put(out[0], nx[k], c, v[2 * l], v[2 * l + 1], nx[l], c);
+        put(out[1], nx[k], c, nx[l], c, v[2 * w], v[2 * w + 1]);
+        put(out[2], nx[k], c, v[2 * w], v[2 * w + 1], v[2 * k], v[2 * k + 1]);
+        return 3;
+    };
+    switch (crossed) {
+    case 1:
+        return one(0);
+    case 2:
+        return one(1);
+    case 4:
+        return one(2);
+    case 3:
+        return two(0);
+    case 6:
+        return two(1);
+    case 5:
+        return two(2);
+    default:
+        // No side crossed, or all three.
+        return 0;
     }
-    return 0;
 }
 
 int VelboTriangleClip::cutOnce(const double (&p)[6], double c, double (*out)[6])
 {
-    bool crossed[3];
     double nx[3] = {0.0, 0.0, 0.0};
-    cutSides(p, c, 0, crossed, nx);
-    return m_remeshCut(p, c, crossed, nx, out);
+    return m_remeshCut(p, c, cutSides(p, c, 0, nx), nx, out);
 }
 
 int VelboTriangleClip::cutTwice(const double (&p)[6], double c1, double c2, double (*out)[6])
@@ -367,27 +388,26 @@ int VelboTriangleClip::cutTwice(const double (&p)[6], double c1, double c2, doub
         return -1;
     }
     // The shared sides: edge 2 of sub-triangle t is edge 0 of t + 1.
-    bool pending[3] = {false, false, false};
-    double pendingX[3] = {0.0, 0.0, 0.0};
+    bool pending = false;
+    double pendingX = 0.0;
     int count = 0;
     for (int t = 0; t < made; ++t) {
         const double(&v)[6] = first[t];
         if (!(std::min({v[1], v[3], v[5]}) < c2 && c2 < std::max({v[1], v[3], v[5]}))) {
             std::copy(v, v + 6, out[count++]);
+            pending = false;
             continue;
         }
-        bool crossed[3] = {false, false, false};
         double nx[3] = {0.0, 0.0, 0.0};
         // Edge 0, shared with the sub-triangle before and cut by it, takes its node.
-        if (pending[t]) {
-            crossed[0] = true;
-            nx[0] = pendingX[t];
+        int crossed = 0;
+        if (pending) {
+            crossed = 1;
+            nx[0] = pendingX;
         }
-        cutSides(v, c2, pending[t] ? 1 : 0, crossed, nx);
-        if (crossed[2] && t + 1 < made) {
-            pending[t + 1] = true;
-            pendingX[t + 1] = nx[2];
-        }
+        crossed |= cutSides(v, c2, pending ? 1 : 0, nx);
+        pending = (crossed & 4) != 0;
+        pendingX = nx[2];
         const int cut = m_remeshCut(v, c2, crossed, nx, out + count);
         if (cut == 0) {
             return -1;

@@ -49,11 +49,10 @@ public:
 
 private:
     // The sub-triangles of a fresh triangle v (x1, y1, ... y3) whose sides k
-    // the ray y = c crosses at x = nx[k] (crossed[k]), as triangleRemesh1
-    // (one side) and triangleRemesh2 (two) make them, into out; their
-    // number, 0 when the ray crosses no side or all three.
-    static int m_remeshCut(const double* v, double c, const bool (&crossed)[3], const double (&nx)[3],
-                           double (*out)[6]);
+    // the ray y = c crosses at x = nx[k] (the bits 1 << k of crossed), as
+    // triangleRemesh1 (one side) and triangleRemesh2 (two) make them, into
+    // out; their number, 0 when the ray crosses no side or all three.
+    static int m_remeshCut(const double* v, double c, int crossed, const double (&nx)[3], double (*out)[6]);
 
     // A sound ring has at most six half-edges; the mesh gives a walk up after
     // this many steps.
