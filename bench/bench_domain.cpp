@@ -10,9 +10,9 @@
 // one thread. The first case, a small section as an engineer builds it
 // interactively or in a loop, also has a line at the default number of
 // threads (VELBO_THREADS unset); the beam reinforced on one face only comes
-// at buildDomain(36, 100), whose directions that compress its bars spread
-// their points along their curves; the last case is the small section at
-// 10 million points, buildDomain(1, 2000000).
+// at buildDomain(36, 100), whose directions' curves differ most in shape;
+// the last case is the small section at 10 million points,
+// buildDomain(1, 2000000).
 //
 // Arguments (optional): the largest number of triangles to run (default
 // 2048) and the number of threads of the "all threads" lines (default: the
@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
         for (const int cells : {1, 4, 8, 16, 32})
             if (2 * cells * cells <= maxTriangles)
                 cases.push_back({cells, false, degreeDivision, ratioDivision, false, 0});
-    // Bars on one face only: the directions that compress them spread their
-    // points along their curves.
+    // Bars on one face only: the directions that compress them have curves
+    // of another shape than those that stretch them.
     cases.push_back({1, true, 36, 100, false, 0});
     // 10 million points: the memory of a big build.
     cases.push_back({1, false, 1, 2000000, false, 3});

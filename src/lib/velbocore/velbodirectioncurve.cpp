@@ -242,6 +242,9 @@ void VelboDirectionCurve::measure(const Scale& scale)
 
 double VelboDirectionCurve::ratioAtShare(double share, std::size_t& step) const
 {
+    if (m_planes.empty()) {
+        return share;
+    }
     const Plane& last = m_planes.back();
     double w = share * last.w;
     if (m_measured) {
@@ -271,6 +274,9 @@ double VelboDirectionCurve::ratioAtShare(double share, std::size_t& step) const
 
 double VelboDirectionCurve::rebarPivotShare(double ratio) const
 {
+    if (m_planes.empty()) {
+        return 0.0;
+    }
     const double w = m_path->rebarPivotFraction(ratio) * m_perStage;
     const Plane& last = m_planes.back();
     if (!m_measured) {

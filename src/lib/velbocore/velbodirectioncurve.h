@@ -103,12 +103,13 @@ public:
     bool taken() const { return m_path.has_value(); }
     // The number of planes of the pilot.
     int size() const { return static_cast<int>(m_planes.size()); }
-    // The ratio of the plane at the share (0 to 1) of the measured length.
-    // step: where to start looking for the step of the pilot that holds it,
-    // left where it was found, so that rising shares are found at once.
+    // The ratio of the plane at the share (0 to 1) of the measured length;
+    // the share itself before a pilot is taken. step: where to start
+    // looking for the step of the pilot that holds it, left where it was
+    // found, so that rising shares are found at once.
     double ratioAtShare(double share, std::size_t& step) const;
     // The share of the measured length up to the plane of the rebar pivot
-    // at the ratio (clamped to that stage).
+    // at the ratio (clamped to that stage); 0 before a pilot is taken.
     double rebarPivotShare(double ratio) const;
     // The forces of the pilot's first or last plane, uniform tension and
     // uniform compression, into forces[0..2] when the ratio is theirs: the

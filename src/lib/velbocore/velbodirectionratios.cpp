@@ -30,7 +30,7 @@ VelboDirectionRatios::VelboDirectionRatios(const VelboStrainPath& path, const Ve
     // it. The points then run over the whole path after 0, which keeps the
     // count and gives distinct planes.
     m_kind = m_skipStart > 0.0 && m_skipStart < 1.0 ? KIND_SKIP : KIND_SKIP_AFTER;
-    if (m_kind == KIND_SKIP && m_curve) {
+    if (m_kind == KIND_SKIP && m_curve && innerPoints()) {
         m_startShare = m_curve->rebarPivotShare(m_skipStart);
     }
 }
