@@ -18,7 +18,9 @@ class VelboDirectionCurve;
 // The points between them lie at even steps of the length of the
 // direction's curve of forces (VelboDirectionCurve), measured in the scale
 // of the whole domain, so that point j of neighbouring directions are
-// neighbours on the domain's surface; they need the measured curve.
+// neighbours on the domain's surface; they need the measured curve. The
+// ratios remember where on the curve they found the last one, so one
+// thread reads them.
 class VelboDirectionRatios
 {
 public:
