@@ -5,7 +5,7 @@
 // triangles, the number of threads it runs on (from VELBO_THREADS, or from
 // its work on the line marked d, VELBO_THREADS unset), the median wall time of
 // several runs, the throughput in triangle-points per second, the time per
-// point, the median growth of the peak resident memory during the build and
+// point, the largest growth of the peak resident memory during a build and
 // that growth per point, and, on the line of all threads, the speed-up over
 // one thread. The first case, a small section as an engineer builds it
 // interactively or in a loop, also has a line at the default number of
@@ -99,7 +99,10 @@ static long restartPeak() {
 
 struct Measure {
     double seconds;     // median wall time; negative when a build fails
-    double peakGrowth;  // median growth of the peak resident memory, bytes
+    // The largest growth of the peak resident memory over the runs, bytes: a
+    // later run may reuse memory that the C library kept, in the arenas of
+    // the threads of an earlier one, instead of giving it back.
+    double peakGrowth;
 };
 
 // buildDomain over a few runs, each on a new facade.
@@ -119,8 +122,7 @@ static Measure measure(int cells, bool oneFace, int degreeDivision, int ratioDiv
         growths.push_back(1024.0 * static_cast<double>(peak - before));
     }
     std::sort(seconds.begin(), seconds.end());
-    std::sort(growths.begin(), growths.end());
-    return {seconds[seconds.size() / 2], growths[growths.size() / 2]};
+    return {seconds[seconds.size() / 2], *std::max_element(growths.begin(), growths.end())};
 }
 
 // One line of the table: the case on the given threads ("default":

@@ -25,13 +25,6 @@ double cubeRoot(int ratioDivision)
     return std::cbrt(static_cast<double>(std::max(ratioDivision, 1)));
 }
 
-// The planes at whole w in each stage: a few more as the points grow, so
-// that the halvings start from the shape of the curve.
-int perStage(int ratioDivision)
-{
-    return std::clamp(static_cast<int>(std::lround(0.3 * cubeRoot(ratioDivision))), 1, 1 << 10);
-}
-
 bool apart(double a, double b, double factor)
 {
     return std::max(a, b) > factor * std::min(a, b);
@@ -69,8 +62,6 @@ VelboDirectionCurve::Scale VelboDirectionCurve::Extent::scale() const
 
 VelboDirectionCurve::VelboDirectionCurve(int ratioDivision)
     : m_ratioDivision(std::max(ratioDivision, 1))
-    , m_perStage(perStage(m_ratioDivision))
-    , m_inversePerStage(1.0 / m_perStage)
     , m_room(room(m_ratioDivision))
     , m_path()
     , m_refinementScale{0.0, 0.0}
@@ -89,8 +80,7 @@ int VelboDirectionCurve::room(int ratioDivision)
 {
     // The turns of the concrete: once a stage at most.
     constexpr int kConcreteTurns = VelboStrainPath::kStages;
-    const int startPlanes =
-        VelboStrainPath::kStages * perStage(ratioDivision) + 1 + turns(ratioDivision) + kConcreteTurns;
+    const int startPlanes = VelboStrainPath::kStages + 1 + turns(ratioDivision) + kConcreteTurns;
     // The halvings close in on the places where the curve turns: a few
     // planes a place and a round, over as many rounds as it takes a step of
     // the whole path to come down to a point.
@@ -98,27 +88,23 @@ int VelboDirectionCurve::room(int ratioDivision)
     return startPlanes + 16 * (rounds + 2);
 }
 
-void VelboDirectionCurve::m_start(const VelboStrainPath& path, const std::vector<double>& turnPositions)
+void VelboDirectionCurve::m_start(const VelboStrainPath& path, const std::vector<double>& turns)
 {
     m_path.emplace(path);
     m_measured = false;
     m_planes.clear();
-    const int last = VelboStrainPath::kStages * m_perStage;
-    auto turn = turnPositions.begin();
-    const auto turnEnd = turnPositions.end();
-    for (int k = 0; k <= last; ++k) {
-        // The turns before this whole w, as many as the room takes besides
-        // the planes at whole w; one within a hair of a plane is that plane
+    auto turn = turns.begin();
+    for (int end = 0; end <= VelboStrainPath::kStages; ++end) {
+        // The turns before this end of a stage, as many as the room takes
+        // besides the ends; one within a hair of a plane is that plane
         // (VelboCurveTurns).
-        for (; turn != turnEnd && *turn * m_perStage <= k; ++turn) {
-            const double w = *turn * m_perStage;
-            const bool room = static_cast<int>(m_planes.size()) + (last - k) + 2 <= m_room;
-            if (room && !m_planes.empty() && w - m_planes.back().w >= kOneTurn * m_perStage &&
-                k - w >= kOneTurn * m_perStage) {
-                m_planes.push_back(Plane{w, {0.0, 0.0, 0.0}, kUnknown, true, false, false, false});
+        for (; turn != turns.end() && *turn <= end; ++turn) {
+            const bool room = static_cast<int>(m_planes.size()) + (VelboStrainPath::kStages - end) + 2 <= m_room;
+            if (room && !m_planes.empty() && *turn - m_planes.back().w >= kOneTurn && end - *turn >= kOneTurn) {
+                m_planes.push_back(Plane{*turn, {0.0, 0.0, 0.0}, kUnknown, 0.0, true, false, false, false});
             }
         }
-        m_planes.push_back(Plane{static_cast<double>(k), {0.0, 0.0, 0.0}, kUnknown, true, false, false, false});
+        m_planes.push_back(Plane{static_cast<double>(end), {0.0, 0.0, 0.0}, kUnknown, 0.0, true, false, false, false});
     }
 }
 
@@ -140,7 +126,7 @@ void VelboDirectionCurve::m_setRefinementScale()
 
 bool VelboDirectionCurve::m_stageEnd(double w) const
 {
-    return w == m_perStage || w == 2.0 * m_perStage;
+    return w == 1.0 || w == 2.0;
 }
 
 bool VelboDirectionCurve::m_markRound()
@@ -202,7 +188,7 @@ void VelboDirectionCurve::m_insertMarked()
         m_planes[--to] = m_planes[k];
         if (k > 0 && m_planes[k - 1].halve) {
             const double w = 0.5 * (m_planes[k - 1].w + m_planes[k].w);
-            m_planes[--to] = Plane{w, {0.0, 0.0, 0.0}, kUnknown, true, true, false, false};
+            m_planes[--to] = Plane{w, {0.0, 0.0, 0.0}, kUnknown, 0.0, true, true, false, false};
             // The step before the new plane is measured anew.
             m_planes[k - 1].arc = kUnknown;
         }
@@ -221,9 +207,8 @@ double VelboDirectionCurve::m_step(std::size_t k, const Scale& inverse) const
 
 double VelboDirectionCurve::m_ratioAt(double w) const
 {
-    const int stage = w < m_perStage ? 0 : (w < 2 * m_perStage ? 1 : 2);
-    const double fraction = std::min(1.0, (w - stage * m_perStage) * m_inversePerStage);
-    return m_path->ratioInStage(static_cast<VelboStrainPath::Stage>(stage), fraction);
+    const int stage = w < 1.0 ? 0 : (w < 2.0 ? 1 : 2);
+    return m_path->ratioInStage(static_cast<VelboStrainPath::Stage>(stage), std::min(1.0, w - stage));
 }
 
 void VelboDirectionCurve::measure(const Scale& scale)
@@ -238,6 +223,10 @@ void VelboDirectionCurve::measure(const Scale& scale)
     }
     const double total = m_planes.back().arc;
     m_measured = total > 0.0 && std::isfinite(total);
+    for (std::size_t k = 0; k + 1 < m_planes.size(); ++k) {
+        const double arc = m_planes[k + 1].arc - m_planes[k].arc;
+        m_planes[k].wPerArc = arc > 0.0 ? (m_planes[k + 1].w - m_planes[k].w) / arc : 0.0;
+    }
 }
 
 double VelboDirectionCurve::ratioAtShare(double share, std::size_t& step) const
@@ -265,8 +254,7 @@ double VelboDirectionCurve::ratioAtShare(double share, std::size_t& step) const
             w = last.w;
         } else {
             const Plane& before = m_planes[k - 1];
-            const double within = (arc - before.arc) / (m_planes[k].arc - before.arc);
-            w = before.w + within * (m_planes[k].w - before.w);
+            w = before.w + (arc - before.arc) * before.wPerArc;
         }
     }
     return m_ratioAt(w);
@@ -277,7 +265,7 @@ double VelboDirectionCurve::rebarPivotShare(double ratio) const
     if (m_planes.empty()) {
         return 0.0;
     }
-    const double w = m_path->rebarPivotFraction(ratio) * m_perStage;
+    const double w = m_path->rebarPivotFraction(ratio);
     const Plane& last = m_planes.back();
     if (!m_measured) {
         return w / last.w;

@@ -12,7 +12,7 @@
 //
 // The pilot's planes are placed by a parameter w that runs through each
 // stage's own quantity (VelboStrainPath::ratioInStage): stage s covers w from
-// s * m to (s + 1) * m. The pilot starts with the planes at whole w and
+// s to s + 1. The pilot starts with the planes at the ends of the stages and
 // those where the curve turns, as the concrete starts to carry stress and as
 // rows of bars yield (VelboCurveTurns). Between two planes the points are
 // placed as if the curve moved at one pace in w, so the pilot then halves,
@@ -123,6 +123,9 @@ private:
         // The measured length up to this plane; while the pilot is taken,
         // the length of the step to the next plane.
         double arc;
+        // Once measured: how far w moves along the step to the next plane
+        // for each unit of its length.
+        double wPerArc;
         // Made by the last round, its forces still to be taken.
         bool fresh;
         // Made halfway along a step by the last round: the two steps beside
@@ -145,7 +148,7 @@ private:
         return true;
     }
 
-    // The planes at whole w and at the turns.
+    // The planes at the ends of the stages and at the turns.
     void m_start(const VelboStrainPath& path, const std::vector<double>& turns);
     // The scale of the pilot's own choices, from the planes it starts with.
     void m_setRefinementScale();
@@ -164,9 +167,6 @@ private:
     bool m_stageEnd(double w) const;
 
     int m_ratioDivision;
-    // Whole steps of w in each stage.
-    int m_perStage;
-    double m_inversePerStage;
     int m_room;
     std::optional<VelboStrainPath> m_path;
     // The inverse of the scale of the pilot's own choices.

@@ -10,6 +10,7 @@ VelboDirectionRatios::VelboDirectionRatios(const VelboStrainPath& path, const Ve
                                            int ratioDivision, const VelboDirectionCurve* curve)
     : m_kind(KIND_UNIFORM)
     , m_ratioDivision(ratioDivision)
+    , m_shareStep(1.0 / ratioDivision)
     , m_count(ratioDivision + 1)
     , m_skipStart(0.0)
     , m_curve(curve)
@@ -30,6 +31,9 @@ VelboDirectionRatios::VelboDirectionRatios(const VelboStrainPath& path, const Ve
     // it. The points then run over the whole path after 0, which keeps the
     // count and gives distinct planes.
     m_kind = m_skipStart > 0.0 && m_skipStart < 1.0 ? KIND_SKIP : KIND_SKIP_AFTER;
+    if (m_kind == KIND_SKIP_AFTER) {
+        m_shareStep = 1.0 / (ratioDivision + 1);
+    }
     if (m_kind == KIND_SKIP && m_curve && innerPoints()) {
         m_startShare = m_curve->rebarPivotShare(m_skipStart);
     }
@@ -48,7 +52,7 @@ double VelboDirectionRatios::ratio(int j) const
         if (j == 0 || j == n) {
             return static_cast<double>(j) / n;
         }
-        return m_curve->ratioAtShare(static_cast<double>(j) / n, m_step);
+        return m_curve->ratioAtShare(j * m_shareStep, m_step);
     case KIND_SKIP: {
         if (j == 0) {
             return 0.0;
@@ -57,14 +61,14 @@ double VelboDirectionRatios::ratio(int j) const
         if (i == 0 || i == n) {
             return (1.0 - m_skipStart) * (static_cast<double>(i) / n) + m_skipStart;
         }
-        const double share = m_startShare + (1.0 - m_startShare) * (static_cast<double>(i) / n);
+        const double share = m_startShare + (1.0 - m_startShare) * (i * m_shareStep);
         return std::max(m_skipStart, m_curve->ratioAtShare(share, m_step));
     }
     case KIND_SKIP_AFTER:
         if (j == 0 || j == n + 1) {
             return static_cast<double>(j) / (n + 1);
         }
-        return m_curve->ratioAtShare(static_cast<double>(j) / (n + 1), m_step);
+        return m_curve->ratioAtShare(j * m_shareStep, m_step);
     }
     return 0.0;
 }

@@ -49,6 +49,8 @@ private:
 
     Kind m_kind;
     int m_ratioDivision;
+    // The share of the curve of one step between points.
+    double m_shareStep;
     int m_count;
     // Where the skip option starts: the ratio where the bars start to yield.
     double m_skipStart;
