@@ -7,9 +7,6 @@
 namespace {
 // The offset of the shares from the simple fractions: the golden section.
 constexpr double kShareOffset = 0.3819660112501051;
-// Turns closer than this (in stages) are one: bars at one depth give one
-// turn, and a rounding step between them must not give two.
-constexpr double kOneTurn = 1e-9;
 }  // namespace
 
 VelboCurveTurns::VelboCurveTurns(const std::vector<double>& barLimits, std::size_t bars, int shares,

@@ -29,6 +29,11 @@ public:
         double area;
     };
 
+    // Turns closer than this (in stages) are one: bars at one depth give one
+    // turn, and a rounding step between them must not give two. A turn as
+    // close to a plane of the pilot is that plane.
+    static constexpr double kOneTurn = 1e-9;
+
     // Room for the turns of `bars` bars under a bar law with barLimits, read
     // at `shares` shares of their weight, and for those of the concrete, whose
     // law has concreteLimits, so that finding them allocates nothing.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "velbocore/velbocurveturns.h"
+
 namespace {
 // A step of the pilot that no halving has shown to move evenly is halved
 // while it holds more than this many points of the direction.
@@ -15,8 +17,6 @@ constexpr double kEvenHalves = 2.0;
 // its speed in w differs from that of a step beside it in the same stage by
 // more than this factor.
 constexpr double kPaceFactor = 2.0;
-// A turn closer than this (in stages) to a plane is that plane.
-constexpr double kOneTurn = 1e-9;
 // The length of a step not measured yet.
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
@@ -100,7 +100,8 @@ void VelboDirectionCurve::m_start(const VelboStrainPath& path, const std::vector
         // (VelboCurveTurns).
         for (; turn != turns.end() && *turn <= end; ++turn) {
             const bool room = static_cast<int>(m_planes.size()) + (VelboStrainPath::kStages - end) + 2 <= m_room;
-            if (room && !m_planes.empty() && *turn - m_planes.back().w >= kOneTurn && end - *turn >= kOneTurn) {
+            if (room && !m_planes.empty() && *turn - m_planes.back().w >= VelboCurveTurns::kOneTurn &&
+                end - *turn >= VelboCurveTurns::kOneTurn) {
                 m_planes.push_back(Plane{*turn, {0.0, 0.0, 0.0}, kUnknown, 0.0, true, false, false, false});
             }
         }
@@ -226,6 +227,18 @@ void VelboDirectionCurve::measure(const Scale& scale)
     for (std::size_t k = 0; k + 1 < m_planes.size(); ++k) {
         const double arc = m_planes[k + 1].arc - m_planes[k].arc;
         m_planes[k].wPerArc = arc > 0.0 ? (m_planes[k + 1].w - m_planes[k].w) / arc : 0.0;
+    }
+}
+
+void VelboDirectionCurve::measureTogether(std::vector<VelboDirectionCurve>& curves)
+{
+    Extent extent;
+    for (const VelboDirectionCurve& curve : curves) {
+        extent.widen(curve);
+    }
+    const Scale scale = extent.scale();
+    for (VelboDirectionCurve& curve : curves) {
+        curve.measure(scale);
     }
 }
 

@@ -98,6 +98,9 @@ public:
 
     // Measures the length of the curve up to every plane of the pilot.
     void measure(const Scale& scale);
+    // Measures every curve in the scale of them all (Extent); a curve
+    // with no pilot taken adds nothing to it.
+    static void measureTogether(std::vector<VelboDirectionCurve>& curves);
 
     // Whether a pilot was taken.
     bool taken() const { return m_path.has_value(); }

@@ -197,25 +197,23 @@ VelboDomainEvaluator::Workspace::Workspace(const VelboDomainEvaluator& evaluator
 
 VelboStrainPath VelboDomainEvaluator::turnTo(double angle, Workspace& ws) const
 {
-    m_turnNodes(angle, ws);
-    m_turnTriangles(ws);
+    // One cosine and sine for the nodes and for every point turned back.
     VelboNode2D::turnOf(angle, &ws.m_cosine, &ws.m_sine);
+    m_turnNodes(ws);
+    m_turnTriangles(ws);
     for (std::size_t c = 0; c < m_circles.size(); ++c) {
         ws.m_bars[c] = VelboCurveTurns::Bar{ws.m_y[static_cast<std::size_t>(m_circles[c].node)], m_circles[c].area};
     }
     return VelboStrainPath(m_limits, m_ranges(ws));
 }
 
-void VelboDomainEvaluator::m_turnNodes(double angle, Workspace& ws) const
+void VelboDomainEvaluator::m_turnNodes(Workspace& ws) const
 {
     // setAngle: saved coordinates, turned about the saved barycentre.
-    double cosine = 0.0;
-    double sine = 0.0;
-    VelboNode2D::turnOf(angle, &cosine, &sine);
     for (std::size_t k = 0; k < m_nodeX.size(); ++k) {
         if (m_nodeTurns[k]) {
             VelboNode2D node(m_nodeX[k], m_nodeY[k]);
-            node.nodeRotate(cosine, sine, m_turnBase);
+            node.nodeRotate(ws.m_cosine, ws.m_sine, m_turnBase);
             ws.m_x[k] = node.xn();
             ws.m_y[k] = node.yn();
         } else {

@@ -77,7 +77,8 @@ public:
         VelboLineVector<double> m_y;
         VelboLineVector<TurnedTriangle> m_triangles;
         std::vector<VelboCurveTurns::Bar> m_bars;
-        // The cosine and sine of the turn of the current direction.
+        // The cosine and sine of the turn of the current direction, which
+        // turn its nodes and turn its points back.
         double m_cosine = 1.0;
         double m_sine = 0.0;
         VelboLineVector<double> m_rays;
@@ -100,6 +101,20 @@ public:
     bool point(const VelboStrainPath& path, double ratio, Workspace& workspace, double* out) const;
 
 private:
+    // The piece of a law at the strain: the first of the law's internal
+    // limits strictly above it (a strain on a limit belongs to the piece on
+    // its right, NaN to the last piece). Inline: it is asked for every
+    // element of every point.
+    [[gnu::always_inline]] static int m_pieceOf(const std::vector<double>& limits, double strain)
+    {
+        const int n = static_cast<int>(limits.size());
+        int i = 0;
+        while (i < n && !(strain < limits[i])) {
+            ++i;
+        }
+        return i;
+    }
+
     // An entry of the model's element list: a triangle or a circle.
     struct Element {
         bool triangle;
@@ -130,10 +145,7 @@ private:
             if (!read) {
                 return asked(strain);
             }
-            std::size_t i = 0;
-            while (i < limits.size() && !(strain < limits[i])) {
-                ++i;
-            }
+            const std::size_t i = static_cast<std::size_t>(m_pieceOf(limits, strain));
             return std::isnan(slopes[i]) ? offsets[i] : (slopes[i] * strain) + offsets[i];
         }
         double asked(double strain) const;
@@ -146,18 +158,8 @@ private:
         std::vector<double> pieces;  // alpha, beta, gamma of piece i at 3i
         std::size_t offset;          // of its pieces' coefficients in a workspace's stress table
 
-        // The piece of the strain: the first limit strictly above it (a
-        // strain on a limit belongs to the piece on its right, NaN to the
-        // last piece). Inline: it is asked for every triangle of every point.
-        [[gnu::always_inline]] int pieceOf(double strain) const
-        {
-            const int n = static_cast<int>(limits.size());
-            int i = 0;
-            while (i < n && !(strain < limits[i])) {
-                ++i;
-            }
-            return i;
-        }
+        // The piece of the strain (m_pieceOf).
+        [[gnu::always_inline]] int pieceOf(double strain) const { return m_pieceOf(limits, strain); }
     };
     // Forces summed from zero.
     struct Sum {
@@ -169,9 +171,10 @@ private:
     bool m_readSection(const VelboSectionModel& model, const VelboCostitutiveLaw& sliceLaw);
     int m_lawTable(const VelboCostitutiveLaw* law);
     int m_barLaw(const VelboCostitutiveLaw* law);
-    // The steps of a turn: the nodes, then the triangles in that geometry,
-    // then the ranges of the turned section.
-    void m_turnNodes(double angle, Workspace& workspace) const;
+    // The steps of a turn: the nodes, by the cosine and sine the workspace
+    // holds, then the triangles in that geometry, then the ranges of the
+    // turned section.
+    void m_turnNodes(Workspace& workspace) const;
     void m_turnTriangles(Workspace& workspace) const;
     VelboStrainPath::Ranges m_ranges(const Workspace& workspace) const;
     // The forces of the section under the strain eps(y) = g*y + e0 of the

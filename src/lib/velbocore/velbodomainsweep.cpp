@@ -87,6 +87,20 @@ struct VelboDomainSweep::Crew {
 };
 
 namespace {
+// Waits on the calling thread until `ready`, asking the interruption check
+// every few milliseconds meanwhile, without the lock.
+template <typename Ready>
+void waitAsking(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, Ready ready,
+                const std::function<bool()>& stopAsked)
+{
+    constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
+    while (!condition.wait_for(lock, kWaitBetweenChecks, ready)) {
+        lock.unlock();
+        stopAsked();
+        lock.lock();
+    }
+}
+
 // A direction whose strain planes the evaluator can make: a span that is
 // positive, under a path of finite length.
 bool pathOfPlanes(const VelboStrainPath& path)
@@ -291,18 +305,14 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
         crew.failed.store(true);
     }
     m_work(0, crew, stopAsked);
-    // The workers end their pieces; the check is asked meanwhile.
-    constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
+    // The workers end their pieces; the check, when there is one, is asked
+    // meanwhile.
     const auto done = [&crew] { return crew.working == 0; };
     std::unique_lock<std::mutex> lock(crew.mutex);
-    while (!crew.finished.wait_for(lock, kWaitBetweenChecks, done)) {
-        if (!interrupted || m_interrupted) {
-            crew.finished.wait(lock, done);
-            break;
-        }
-        lock.unlock();
-        stopAsked();
-        lock.lock();
+    if (interrupted && !m_interrupted) {
+        waitAsking(lock, crew.finished, done, stopAsked);
+    } else {
+        crew.finished.wait(lock, done);
     }
     // The triples the workers made are live from here on, whatever comes.
     unsigned int made = 0;
@@ -395,24 +405,12 @@ bool VelboDomainSweep::m_measureTogether(int w, Crew& crew, const std::function<
     if (++crew.measuring == crew.taking) {
         if (!crew.failed.load()) {
             // The same scale for every curve, whichever thread comes last.
-            VelboDirectionCurve::Extent extent;
-            for (const VelboDirectionCurve& curve : m_curves) {
-                extent.widen(curve);
-            }
-            const VelboDirectionCurve::Scale scale = extent.scale();
-            for (VelboDirectionCurve& curve : m_curves) {
-                curve.measure(scale);
-            }
+            VelboDirectionCurve::measureTogether(m_curves);
         }
         crew.measured = true;
         crew.curvesMeasured.notify_all();
     } else if (w == 0) {
-        constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
-        while (!crew.curvesMeasured.wait_for(lock, kWaitBetweenChecks, [&crew] { return crew.measured; })) {
-            lock.unlock();
-            stopAsked();
-            lock.lock();
-        }
+        waitAsking(lock, crew.curvesMeasured, [&crew] { return crew.measured; }, stopAsked);
     } else {
         crew.curvesMeasured.wait(lock, [&crew] { return crew.measured; });
     }

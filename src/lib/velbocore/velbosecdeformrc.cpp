@@ -354,7 +354,6 @@ bool VelboSecDeformRC::m_takeCurves(const VelboNode2D& g, const VelboBilinear* s
     std::vector<VelboCurveTurns::Bar> bars(barElements.size());
     VelboCurveTurns turns(m_barLaw->getInternalLimits(), bars.size(), VelboDirectionCurve::turns(ratioDivision),
                           m_clsLaw->lawLimits());
-    VelboDirectionCurve::Extent extent;
     for (int i = 0; i < directions; ++i) {
         curves.emplace_back(ratioDivision);
         m_turnTo(i, degreeDivision);
@@ -371,12 +370,8 @@ bool VelboSecDeformRC::m_takeCurves(const VelboNode2D& g, const VelboBilinear* s
             curves.clear();
             return false;
         }
-        extent.widen(curves.back());
     }
-    const VelboDirectionCurve::Scale scale = extent.scale();
-    for (VelboDirectionCurve& curve : curves) {
-        curve.measure(scale);
-    }
+    VelboDirectionCurve::measureTogether(curves);
     return true;
 }
 
