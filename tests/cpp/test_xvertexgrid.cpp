@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -211,29 +212,39 @@ TEST(XVertexGrid, BoundsStartAtZeroAndIgnoreNaN)
 // ---------------------------------------------------------------------------
 // Cuts
 
-TEST(XVertexGrid, CutWalksAllButTheLastLineOfEachDirection)
+TEST(XVertexGrid, CutWalksNeitherTheLastStepNorTheCopyOfTheFirstLine)
 {
     // Vertex 2 -> 3 spans x = 0.5 but lies on the last line along the first
-    // direction; the first walk only tests vertices 0 and 2, both at x = 0.
+    // direction, the copy of the first line; vertex 0 -> 1 crosses.
     XVertexGrid grid = gridOf(2, 2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {1, 1, 1}});
     unsigned int nb = 99;
     EXPECT_TRUE(grid.toVertexIntersecXdir(0.5f, &nb, true));
     EXPECT_EQ(nb, 3u);
     EXPECT_EQ(grid.vertexIntersecXdir(), (std::vector<float>{0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 0, 0}));
 
-    // Here the crossing lies on the first walk (vertex 0 -> 2); vertex 1 -> 3
-    // is the last line along the second direction and is not walked.
+    // Vertex 0 -> 2 spans x = 0.5, but vertex 2 is the copy of vertex 0: a
+    // line and its copy make a ring of one position, with no segment along
+    // the second direction. Vertex 1 -> 3 is the last step of the first
+    // direction and is not walked either.
     XVertexGrid other = gridOf(2, 2, {{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 1}});
     EXPECT_TRUE(other.toVertexIntersecXdir(0.5f, &nb, true));
-    EXPECT_EQ(nb, 3u);
-    EXPECT_EQ(other.vertexIntersecXdir(), (std::vector<float>{0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f}));
+    EXPECT_EQ(nb, 1u);
+    EXPECT_EQ(other.vertexIntersecXdir(), (std::vector<float>{0.5f, 0, 0}));
+}
+
+// A 2 x 3 grid: two lines and, as the last one, junk that is never read in
+// place of the copy of the first. The walk along the second direction
+// crosses x = 0.5 on vertex 0 -> 2 at (-1.5, -1.5), the walk along the
+// first on vertex 0 -> 1 at (2.5, 2.5).
+static XVertexGrid twoWalkGrid()
+{
+    return gridOf(2, 3, {{0, 0, 0}, {1, 5, 5}, {1, -3, -3}, {1, 9, 9}, {0.25f, 40, -40}, {0.75f, -40, 40}});
 }
 
 TEST(XVertexGrid, CrossingsComeInWalkOrderUnlessOrdered)
 {
-    // First walk (0 -> 2) crosses at (-1.5, -1.5), second walk (0 -> 1) at
-    // (2.5, 2.5); the centre is their mean (0.5, 0.5).
-    XVertexGrid grid = gridOf(2, 2, {{0, 0, 0}, {1, 5, 5}, {1, -3, -3}, {1, 9, 9}});
+    // The centre is the mean of the two crossings, (0.5, 0.5).
+    XVertexGrid grid = twoWalkGrid();
     unsigned int nb = 0;
     EXPECT_TRUE(grid.toVertexIntersecXdir(0.5f, &nb, false));
     EXPECT_EQ(nb, 4u);
@@ -303,24 +314,168 @@ TEST(XVertexGrid, CutsInDifferentDirectionsAreIndependent)
     EXPECT_EQ(grid.vertexIntersecXdir()[0], -0.6f);
 }
 
-TEST(XVertexGrid, CutsInsideTheBoundsThatFindNoCrossing)
+TEST(XVertexGrid, ACutInsideTheBoundsThatMeetsNothingGivesTheCentre)
 {
-    struct Case { const char* what; std::vector<Vertex> vertices; unsigned int divR; float value; };
+    // Every x is at least 1, but the bounds start at 0, so 0.5 is in range.
+    XVertexGrid grid = gridOf(2, 2, {{1, 0, 0}, {2, 0, 0}, {1, 1, 1}, {2, 1, 1}});
+    unsigned int nb = 0;
+    StreamCapture capture;
+    EXPECT_TRUE(grid.toVertexIntersecXdir(0.5f, &nb, true));
+    EXPECT_EQ(nb, 1u);
+    EXPECT_EQ(grid.vertexIntersecXdir(), (std::vector<float>{0.5f, 0, 0}));
+    EXPECT_EQ(capture.err(), "");
+}
+
+// One line of three vertices: from -1 on the cut axis through `middle` to
+// +1, all three at the free coordinates `at`.
+struct Line { float middle; FreePoint at; };
+
+// The lines in order along the second direction, then a copy of the first.
+static XVertexGrid threeStepGrid(Plane plane, const std::vector<Line>& lines)
+{
+    std::vector<Vertex> vertices;
+    const auto add = [&](const Line& line) {
+        for (const float cut : {-1.0f, line.middle, 1.0f})
+            vertices.push_back(compose(plane, cut, line.at.first, line.at.second));
+    };
+    for (const Line& line : lines)
+        add(line);
+    add(lines.front());
+    return gridOf(3, static_cast<unsigned int>(lines.size() + 1), vertices);
+}
+
+TEST(XVertexGrid, VerticesOnThePlaneAreCrossingsTakenOnce)
+{
+    const FreePoint east{1, 0}, north{0, 1}, west{-1, 0}, south{0, -1};
+    const float hair = 1e-30f;  // the product of two such distances underflows to 0
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        std::vector<FreePoint> walked;   // in walk order: along the second direction, then the first
+        FreePoint centre;
+        std::vector<FreePoint> ordered;
+    };
     const Case cases[] = {
-        // Every x is at least 1, but the bounds start at 0, so 0.5 is in range.
-        {"below every vertex", {{1, 0, 0}, {2, 0, 0}, {1, 1, 1}, {2, 1, 1}}, 2, 0.5f},
-        // A vertex exactly on a plane inside the bounds is crossed by no segment.
-        {"through inner vertices",
-         {{0, 0, 0}, {0.5f, 1, 2}, {1, 0, 0}, {0, 3, 3}, {0.5f, 4, 5}, {1, 3, 3}}, 3, 0.5f},
+        // Four segments meet at the middle vertex of east, and of west.
+        {"vertices where four segments meet",
+         {{0, east}, {-0.5f, north}, {0, west}, {0.5f, south}},
+         {east, west, north, south}, {0, 0},
+         {east, north, west, south}},
+        // The middle segment from east to north lies in the plane.
+        {"a segment lying in the plane",
+         {{0, east}, {0, north}, {0.5f, west}, {-0.5f, south}},
+         {east, north, {-0.5f, -0.5f}, west, south}, {-0.5f / 5, -0.5f / 5},
+         {east, north, west, {-0.5f, -0.5f}, south}},
+        // Every line passes through the same point of the plane.
+        {"lines alike on the plane",
+         {{0, {2, -3}}, {0, {2, -3}}, {0, {2, -3}}},
+         {{2, -3}}, {2, -3},
+         {{2, -3}}},
+        // Middle vertices a hair off the plane on alternate sides: each
+        // middle segment, the one back to the first line included, crosses
+        // halfway.
+        {"middle vertices a hair off the plane",
+         {{hair, east}, {-hair, north}, {hair, west}, {-hair, south}},
+         {{0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, east, north, west, south}, {0, 0},
+         {east, {0.5f, 0.5f}, north, {-0.5f, 0.5f}, west, {-0.5f, -0.5f}, south, {0.5f, -0.5f}}},
     };
     for (const Case& c : cases) {
-        XVertexGrid grid = gridOf(c.divR, 2, c.vertices);
-        unsigned int nb = 0;
-        StreamCapture capture;
-        EXPECT_TRUE(grid.toVertexIntersecXdir(c.value, &nb, true)) << c.what;
-        EXPECT_EQ(nb, 1u) << c.what;
-        EXPECT_EQ(grid.vertexIntersecXdir(), (std::vector<float>{c.value, 0, 0})) << c.what;
-        EXPECT_EQ(capture.err(), "") << c.what;
+        for (Plane plane : kPlanes) {
+            SCOPED_TRACE(std::string(c.what) + " plane " + std::to_string(plane));
+            XVertexGrid grid = threeStepGrid(plane, c.lines);
+            const Axes a = axesOf(plane);
+            for (const bool reord : {false, true}) {
+                unsigned int nb = 0;
+                StreamCapture capture;
+                ASSERT_TRUE(cut(grid, plane, 0.0f, &nb, reord));
+                EXPECT_EQ(capture.err(), "");
+                const std::vector<float> poly = polygon(grid, plane);
+                EXPECT_EQ(ringOf(poly, plane), reord ? c.ordered : c.walked);
+                const Vertex centre = compose(plane, 0.0f, c.centre.first, c.centre.second);
+                EXPECT_EQ(std::vector<float>(poly.begin(), poly.begin() + 3),
+                          std::vector<float>(centre.begin(), centre.end()));
+                for (std::size_t k = 1; k < poly.size() / 3; ++k)
+                    EXPECT_EQ(poly[3 * k + a.cut], 0.0f);
+                EXPECT_EQ(std::vector<float>(poly.end() - 3, poly.end()),
+                          std::vector<float>(poly.begin() + 3, poly.begin() + 6));
+                EXPECT_EQ(nb, c.walked.size() + 2);
+            }
+
+            // The outline as two lists walks and orders the same way.
+            std::vector<double> first;
+            std::vector<double> second;
+            ASSERT_TRUE(grid.gridIntersect(plane, 0.0f, first, second, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr));
+            std::vector<FreePoint> listed;
+            for (std::size_t k = 0; k < first.size(); ++k)
+                listed.emplace_back(static_cast<float>(first[k]), static_cast<float>(second[k]));
+            EXPECT_EQ(listed, c.ordered);
+        }
+    }
+}
+
+static const unsigned int kBandLines = 8;
+
+// The vertices of a closed surface that the plane 0 of the cut axis meets
+// along two of its lines: vertex (r, s) lies at r - 2 and h cos(a) on the
+// free axes and h sin(a) on the cut axis, for the lines s at a = 45 s
+// degrees and h = 0, 1, 1.5, 1, 0 along each. The line at 0 degrees lies in
+// the plane but for noise of alternating sign on its middle vertices; the one
+// at 180 degrees lies in it up to rounding. The grid's lines start at line
+// `first`; the last line copies it with the noise on the cut axis turned
+// over, as rounding might give a copy reached another way.
+static XVertexGrid bandGrid(Plane plane, unsigned int first)
+{
+    const double h[] = {0.0, 1.0, 1.5, 1.0, 0.0};
+    const float noise[] = {0.0f, 1e-6f, -1e-6f, 1e-6f, 0.0f};
+    const auto vertexAt = [&](unsigned int r, unsigned int s) {
+        const double angle = 45.0 * s * 0.017453292519943295;
+        const float cut = s == 0 ? noise[r] : static_cast<float>(h[r] * std::sin(angle));
+        return compose(plane, cut, static_cast<float>(r) - 2.0f, static_cast<float>(h[r] * std::cos(angle)));
+    };
+    std::vector<Vertex> vertices;
+    for (unsigned int j = 0; j < kBandLines; ++j)
+        for (unsigned int r = 0; r < 5; ++r)
+            vertices.push_back(vertexAt(r, (first + j) % kBandLines));
+    const Axes a = axesOf(plane);
+    for (unsigned int r = 0; r < 5; ++r) {
+        Vertex copy = vertexAt(r, first);
+        if (std::fabs(copy[a.cut]) < 1e-5f)
+            copy[a.cut] = -copy[a.cut];
+        vertices.push_back(copy);
+    }
+    return gridOf(5, kBandLines + 1, vertices);
+}
+
+TEST(XVertexGrid, TheLineThatComesFirstIsWalkedAsAnyOther)
+{
+    for (Plane plane : kPlanes) {
+        // Starting the grid at another line moves the seam, but not the
+        // outline: the same points, bit for bit.
+        std::vector<std::vector<FreePoint>> rings;
+        for (unsigned int first = 0; first < kBandLines; ++first) {
+            SCOPED_TRACE("plane " + std::to_string(plane) + " first line " + std::to_string(first));
+            XVertexGrid grid = bandGrid(plane, first);
+            ASSERT_TRUE(cut(grid, plane, 0.0f, nullptr));
+            std::vector<FreePoint> ring = ringOf(polygon(grid, plane), plane);
+            std::sort(ring.begin(), ring.end());
+            rings.push_back(ring);
+            EXPECT_EQ(ring, rings.front());
+
+            // The vertices of the two lines in the plane lie on the outline:
+            // each has a crossing point beside it.
+            const XVertexGrid reference = bandGrid(plane, 0);
+            const Axes a = axesOf(plane);
+            for (const unsigned int line : {0u, 4u})
+                for (unsigned int r = 0; r < 5; ++r) {
+                    const unsigned int k = reference.indexLinear(r, line);
+                    const FreePoint v{reference.valueAt(3 * k + a.first), reference.valueAt(3 * k + a.second)};
+                    double nearest = HUGE_VAL;
+                    for (const FreePoint& p : ring)
+                        nearest = std::fmin(nearest, std::hypot(p.first - v.first, p.second - v.second));
+                    EXPECT_LT(nearest, 1e-5) << "line " << line << " vertex " << r;
+                }
+        }
     }
 }
 
@@ -486,6 +641,10 @@ TEST(XVertexGrid, CutAtABoundWithNoVertexOnItFails)
 
 TEST(XVertexGrid, OrdersCrossingsByPolarAngle)
 {
+    // Angles of about 4.9e-4 and 5.3e-4 from the axes; the points come in
+    // pairs about the origin, so the centre is exact.
+    const float kA = std::ldexp(1.0f, -11);
+    const float kB = std::ldexp(3.0f, -12);
     struct Case {
         const char* what;
         std::vector<FreePoint> walked;
@@ -504,6 +663,15 @@ TEST(XVertexGrid, OrdersCrossingsByPolarAngle)
         {"equal angles keep their order otherwise",
          {{2, 1e-8f}, {1, 1e-8f}, {-1.5f, -1e-8f}, {-1.5f, -1e-8f}},
          {{2, 1e-8f}, {1, 1e-8f}, {-1.5f, -1e-8f}, {-1.5f, -1e-8f}}},
+        // A hair from the axes, where the sine or cosine of the angle is
+        // within rounding of +-1 in single precision.
+        {"next to the axes",
+         {{-kA, 1}, {-1.375f, kB}, {-1, kA}, {kB, -1.375f}, {kA, -1}, {1.375f, -kB}, {kA, 1}, {1, kA},
+          {1.375f, kB}, {-kB, -1.375f}, {-kA, -1}, {-kB, 1.375f}, {1, -kA}, {-1, -kA}, {-1.375f, -kB},
+          {kB, 1.375f}},
+         {{1, kA}, {1.375f, kB}, {kB, 1.375f}, {kA, 1}, {-kA, 1}, {-kB, 1.375f}, {-1.375f, kB}, {-1, kA},
+          {-1, -kA}, {-1.375f, -kB}, {-kB, -1.375f}, {-kA, -1}, {kA, -1}, {kB, -1.375f}, {1.375f, -kB},
+          {1, -kA}}},
     };
     for (const Case& c : cases) {
         for (Plane plane : kPlanes) {
@@ -552,7 +720,7 @@ TEST(XVertexGrid, OutOfRangeCutWritesItsLine)
 
 TEST(XVertexGrid, FailedCutClearsRangesButKeepsTheCentre)
 {
-    XVertexGrid grid = gridOf(2, 2, {{0, 0, 0}, {1, 5, 5}, {1, -3, -3}, {1, 9, 9}});
+    XVertexGrid grid = twoWalkGrid();
     ASSERT_TRUE(grid.toVertexIntersecXdir(0.5f, nullptr, true));
     ASSERT_EQ(grid.sliceX_maxY(), 2.5f);
 

@@ -1,8 +1,12 @@
 #include "velbocore/xvertexgrid.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <utility>
 
 // Positions inside a vertex triple of the cut coordinate and of the two free
@@ -27,9 +31,22 @@ static PlaneAxes planeAxes(XVertexGrid::DirPlane dirPlane)
     }
 }
 
-static const float kHalfPi = static_cast<float>(1.5707963267948966);
-static const float kPi = static_cast<float>(3.141592653589793);
-static const float kThreeHalfPi = static_cast<float>(4.71238898038469);
+// The bits of a vertex's coordinates, a zero always as +0: equal vertices
+// give equal keys, and a vertex with a coordinate that is not a number
+// still matches itself.
+using VertexKey = std::array<std::uint32_t, 3>;
+
+static VertexKey keyOf(const float* p)
+{
+    VertexKey key{};
+    for (int c = 0; c < 3; ++c) {
+        const float value = p[c] == 0.0f ? 0.0f : p[c];
+        std::memcpy(&key[c], &value, sizeof value);
+    }
+    return key;
+}
+
+static const double kPi = 3.141592653589793;
 static const unsigned int kMaxSortPasses = 100000;
 
 XVertexGrid::XVertexGrid(unsigned int divisionR, unsigned int divisionS)
@@ -190,8 +207,10 @@ bool XVertexGrid::m_cut(DirPlane dirPlane, float slice, std::vector<float>& poly
     const bool walked = m_planeIintersect(dirPlane, slice, polygon, min2, max2, min3, max3, o2, o3, nb);
     const PlaneAxes axes = planeAxes(dirPlane);
     // On a bound of the cut coordinate no segment crosses the plane strictly:
-    // the outline there is made of the vertices that lie on it.
-    if (walked && polygon.size() == 3 && m_isBound(axes.cut, slice)) {
+    // the outline there is made of the vertices that lie on it, those of the
+    // last line among them, which the walk leaves to the first.
+    if (walked && m_isBound(axes.cut, slice)) {
+        polygon.resize(3);
         m_planeVertices(dirPlane, slice, polygon, min2, max2, min3, max3, o2, o3, nb);
         if (polygon.size() == 3) {
             polygon.clear();
@@ -242,18 +261,11 @@ bool XVertexGrid::m_planeIintersect(DirPlane dirPlane, float slice1, std::vector
     const PlaneAxes axes = planeAxes(dirPlane);
     const float v = slice1;
     unsigned int found = 0;
+    // The vertices on the plane taken so far, by value: one that several
+    // segments meet, or that several lines give alike, is taken once.
+    std::set<VertexKey> taken;
 
-    const auto testSegment = [&](unsigned int first, unsigned int second) {
-        const float* p = &m_coordsXYZ[3u * static_cast<std::size_t>(first)];
-        const float* q = &m_coordsXYZ[3u * static_cast<std::size_t>(second)];
-        const float a = p[axes.cut];
-        const float b = q[axes.cut];
-        if (!((a - v) * (b - v) < 0.0f))
-            return;
-        const float t = (v - a) / (b - a);
-        const float cross[3] = {(q[0] - p[0]) * t + p[0],
-                                (q[1] - p[1]) * t + p[1],
-                                (q[2] - p[2]) * t + p[2]};
+    const auto append = [&](const float* cross) {
         const float p2 = cross[axes.first];
         const float p3 = cross[axes.second];
         if (p2 < *min2) *min2 = p2;
@@ -265,16 +277,50 @@ bool XVertexGrid::m_planeIintersect(DirPlane dirPlane, float slice1, std::vector
         *o3 += p3;
         ++found;
     };
+    const auto takeVertex = [&](const float* p) {
+        if (taken.insert(keyOf(p)).second)
+            append(p);
+    };
+    const auto testSegment = [&](unsigned int first, unsigned int second) {
+        const float* p = &m_coordsXYZ[3u * static_cast<std::size_t>(first)];
+        const float* q = &m_coordsXYZ[3u * static_cast<std::size_t>(second)];
+        const float a = p[axes.cut];
+        const float b = q[axes.cut];
+        // An end on the plane is itself the crossing; a segment lying in the
+        // plane gives both its ends.
+        if (a == v || b == v) {
+            if (a == v)
+                takeVertex(p);
+            if (b == v)
+                takeVertex(q);
+            return;
+        }
+        // Compared, not multiplied: the product of two tiny distances from
+        // the plane can underflow to 0.
+        if (!((a < v && v < b) || (b < v && v < a)))
+            return;
+        const float t = (v - a) / (b - a);
+        const float cross[3] = {(q[0] - p[0]) * t + p[0],
+                                (q[1] - p[1]) * t + p[1],
+                                (q[2] - p[2]) * t + p[2]};
+        append(cross);
+    };
 
     const unsigned int divR = m_divisionR;
     const unsigned int divS = m_divisionS;
     // Along the second direction; the last line (r = R - 1) is not walked.
+    // The last position repeats the first, so each line is a ring of S - 1
+    // positions: its last segment runs back to the first position, never to
+    // the copy. A ring of two positions has one segment, of one none.
     for (unsigned int r = 0; r + 1 < divR; ++r) {
         const unsigned int* line = &m_indexSdir[static_cast<std::size_t>(r) * divS];
-        for (unsigned int s = 0; s + 1 < divS; ++s)
+        for (unsigned int s = 0; s + 2 < divS; ++s)
             testSegment(line[s], line[s + 1]);
+        if (divS > 3)
+            testSegment(line[divS - 2], line[0]);
     }
-    // Along the first direction; the last line (s = S - 1) is not walked.
+    // Along the first direction; the last line (s = S - 1), the copy of the
+    // first, is not walked.
     for (unsigned int s = 0; s + 1 < divS; ++s) {
         const unsigned int* line = &m_indexRdir[static_cast<std::size_t>(s) * divR];
         for (unsigned int r = 0; r + 1 < divR; ++r)
@@ -378,7 +424,7 @@ bool XVertexGrid::m_reorgVertex(std::vector<float>& vec, DirPlane dirPlane, floa
     const std::size_t end = m >= offsetEnd ? m - offsetEnd : 0;
 
     // The angle of each triple travels with its coordinates, so it is computed once.
-    std::vector<float> angles(m, 0.0f);
+    std::vector<double> angles(m, 0.0);
     for (std::size_t k = begin; k < end; ++k)
         angles[k] = m_angle(vec[3 * k + axes.first], vec[3 * k + axes.second], o1, o2);
 
@@ -387,8 +433,8 @@ bool XVertexGrid::m_reorgVertex(std::vector<float>& vec, DirPlane dirPlane, floa
         for (std::size_t i = begin; i + 1 < end; ++i) {
             float* a = &vec[3 * i];
             float* b = &vec[3 * (i + 1)];
-            const float angleA = angles[i];
-            const float angleB = angles[i + 1];
+            const double angleA = angles[i];
+            const double angleB = angles[i + 1];
             const bool swap = angleA > angleB
                 || (angleA == angleB
                     && m_ord(o1, o2, a[axes.first], a[axes.second], b[axes.first], b[axes.second]) < 0.0f);
@@ -405,32 +451,19 @@ bool XVertexGrid::m_reorgVertex(std::vector<float>& vec, DirPlane dirPlane, floa
     return false;
 }
 
-float XVertexGrid::m_angle(float p1, float p2, float o1, float o2) const
+double XVertexGrid::m_angle(float p1, float p2, float o1, float o2) const
 {
-    const float u = p1 - o1;
-    const float w = p2 - o2;
-    const float n = std::sqrt(u * u + w * w);
-    const float a = std::acos(u / n);
-    const float b = std::asin(w / n);
-
-    if (u > 0.0f && w > 0.0f)
-        return a;
-    if (u < 0.0f && w > 0.0f)
-        return a;
-    if (u < 0.0f && w < 0.0f)
-        return static_cast<float>(3.141592653589793 - static_cast<double>(b));
-    if (u > 0.0f && w < 0.0f)
-        return static_cast<float>(2.0 * 3.141592653589793 + static_cast<double>(b));
-    if (u == 0.0f && w > 0.0f)
-        return kHalfPi;
-    if (u == 0.0f && w < 0.0f)
-        return kThreeHalfPi;
-    if (u > 0.0f && w == 0.0f)
-        return 0.0f;
-    if (u < 0.0f && w == 0.0f)
-        return kPi;
+    // In double from the float coordinates: the differences are exact (or
+    // nearly so) and atan2 keeps its precision at every angle, so two
+    // distinct points never trade places by rounding.
+    const double u = static_cast<double>(p1) - static_cast<double>(o1);
+    const double w = static_cast<double>(p2) - static_cast<double>(o2);
     // The centre itself, or a coordinate that is not a number.
-    return kHalfPi;
+    if ((u == 0.0 && w == 0.0) || std::isnan(u) || std::isnan(w))
+        return kPi / 2.0;
+    const double angle = std::atan2(w, u);
+    // Into [0, 2 pi): straight left (w = -0 included) is pi.
+    return angle < 0.0 ? angle + 2.0 * kPi : angle;
 }
 
 float XVertexGrid::m_ord(float p1, float p2, float o1, float o2, float r1, float r2) const

@@ -94,7 +94,8 @@ private:
                            float* o2, float* o3, unsigned int* nb) const;
     bool m_reorgVertex(std::vector<float>& vec, DirPlane dirPlane, float o1, float o2,
                        unsigned int offsetStart, unsigned int offsetEnd) const;
-    float m_angle(float p1, float p2, float o1, float o2) const;
+    // Polar angle in [0, 2 pi), in double so that rounding orders no two points wrongly.
+    double m_angle(float p1, float p2, float o1, float o2) const;
     float m_ord(float p1, float p2, float o1, float o2, float r1, float r2) const;
 
     bool m_intersect(float p1, float p2, float q1, float q2,
