@@ -271,6 +271,90 @@ TEST(VelboModelerCutsAtTheLastPoint, EveryBoundOfAFamilyOfSquaresGivesItsPoints)
 }
 
 // ---------------------------------------------------------------------------
+// The outline of a cut through the domain
+
+// The positions in a triple of the two components an outline runs in.
+const int kFree[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+
+// Polar angle in [0, 2 pi) of (p, q) about (o1, o2).
+double polarAngle(float p, float q, float o1, float o2)
+{
+    const double angle = std::atan2(static_cast<double>(q) - o2, static_cast<double>(p) - o1);
+    return angle < 0.0 ? angle + 2.0 * M_PI : angle;
+}
+
+// On which side of the line a -> b the point c lies.
+double side(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c)
+{
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// The pairs of sides of the closed ring that cross at a point inside both.
+int selfCrossings(const std::vector<std::array<double, 2>>& ring)
+{
+    const std::size_t n = ring.size();
+    int crossings = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;  // neighbours across the closing point
+            const auto& a = ring[i];
+            const auto& b = ring[(i + 1) % n];
+            const auto& c = ring[j];
+            const auto& d = ring[(j + 1) % n];
+            if (side(a, b, c) * side(a, b, d) < 0.0 && side(c, d, a) * side(c, d, b) < 0.0)
+                ++crossings;
+        }
+    return crossings;
+}
+
+TEST(VelboModelerCutOutline, RunsByAngleAndNeverCrossesItself)
+{
+    // A finely divided domain: neighbouring points of an outline lie a
+    // hair apart in angle about its centre.
+    StreamCapture capture;
+    VelboModeler modeler;
+    domain_sections::rectangle(modeler, 1);
+    ASSERT_TRUE(modeler.buildDomain(72, 200, false));
+    const VDouble bounds = modeler.domainBounding();
+    for (int component = 0; component < 3; ++component) {
+        const double low = bounds[2 * component];
+        const double high = bounds[2 * component + 1];
+        for (const double value : {0.0, low + 0.1 * (high - low), low + 0.3 * (high - low),
+                                   low + 0.5 * (high - low), low + 0.7 * (high - low),
+                                   low + 0.9 * (high - low)}) {
+            SCOPED_TRACE(std::string(kCutNames[component]) + " at " + std::to_string(value));
+            const std::vector<Triple> cut = triplesOf(cutOf(modeler, component, value));
+            ASSERT_GE(cut.size(), 5u);
+            EXPECT_EQ(cut.back(), cut[1]);
+            const int a = kFree[component][0];
+            const int b = kFree[component][1];
+            // The ring scaled by its extents, so that forces and moments weigh alike.
+            float lo[2] = {cut[1][a], cut[1][b]};
+            float hi[2] = {cut[1][a], cut[1][b]};
+            for (std::size_t k = 1; k + 1 < cut.size(); ++k) {
+                lo[0] = std::min(lo[0], cut[k][a]);
+                hi[0] = std::max(hi[0], cut[k][a]);
+                lo[1] = std::min(lo[1], cut[k][b]);
+                hi[1] = std::max(hi[1], cut[k][b]);
+            }
+            std::vector<std::array<double, 2>> ring;
+            double previous = -1.0;
+            int stepsBack = 0;
+            for (std::size_t k = 1; k + 1 < cut.size(); ++k) {
+                const double angle = polarAngle(cut[k][a], cut[k][b], cut[0][a], cut[0][b]);
+                stepsBack += angle < previous;
+                previous = angle;
+                ring.push_back({(static_cast<double>(cut[k][a]) - lo[0]) / (static_cast<double>(hi[0]) - lo[0]),
+                                (static_cast<double>(cut[k][b]) - lo[1]) / (static_cast<double>(hi[1]) - lo[1])});
+            }
+            EXPECT_EQ(stepsBack, 0);
+            EXPECT_EQ(selfCrossings(ring), 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Values beyond the range of single precision
 
 TEST(VelboModelerCutsBeyondFloats, ADomainBeyondTheFloatRangeIsNotCut)
