@@ -6,6 +6,11 @@
 // r + s*R. Cuts with a plane of constant x, y or z give the outline of the
 // surface in that plane as a triangle-fan polygon: the centre, the crossing
 // points by increasing polar angle about it, then the first crossing again.
+// The crossing points are those of the segments between neighbouring
+// vertices and the vertices that lie on the plane, each once. The last
+// position s = S - 1 repeats the first: the cuts walk each line along the
+// second direction as a ring back to s = 0 and read the copy only at a
+// bound of the cut coordinate (see the cuts below).
 class XVertexGrid
 {
 public:
