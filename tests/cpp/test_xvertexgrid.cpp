@@ -657,12 +657,14 @@ TEST(XVertexGrid, OrdersCrossingsByPolarAngle)
         {"a point at the centre sorts at pi/2",
          {{-1, -1}, {0, 0}, {1, 1}},
          {{1, 1}, {0, 0}, {-1, -1}}},
-        {"equal angles swap when the orientation is negative",
+        // (2, 1e-8) lies at half the angle of (1, 1e-8).
+        {"a hair above the axis, by the true angle",
          {{1, 1e-8f}, {2, 1e-8f}, {-1.5f, -1e-8f}, {-1.5f, -1e-8f}},
          {{2, 1e-8f}, {1, 1e-8f}, {-1.5f, -1e-8f}, {-1.5f, -1e-8f}}},
-        {"equal angles keep their order otherwise",
-         {{2, 1e-8f}, {1, 1e-8f}, {-1.5f, -1e-8f}, {-1.5f, -1e-8f}},
-         {{2, 1e-8f}, {1, 1e-8f}, {-1.5f, -1e-8f}, {-1.5f, -1e-8f}}},
+        // On one ray the angles are equal and the orientation is 0.
+        {"equal angles keep their order",
+         {{0, -1}, {2, 0}, {1, 0}, {-1, 0}, {-2, 0}, {0, 1}},
+         {{2, 0}, {1, 0}, {0, 1}, {-1, 0}, {-2, 0}, {0, -1}}},
         // A hair from the axes, where the sine or cosine of the angle is
         // within rounding of +-1 in single precision.
         {"next to the axes",
