@@ -637,6 +637,60 @@ TEST(VelboMesh, ForcesAreTheSumOverSubTriangles)
     EXPECT_NEAR(sliced.my(), my, 1e-4 * std::fabs(my));
 }
 
+// The rates of a sliced mesh: the sum of its sub-triangles' rates, each on
+// the piece of its barycentre; with the sub-triangles and their pieces kept,
+// the forces are a quadratic in the field's move, whose central difference
+// is that sum.
+TEST(VelboMesh, ForceRatesAreTheSumOverSubTriangles)
+{
+    VelboParabola law(-11.333333333333334, -0.002, -0.0035);
+    Meshed m({{{0, 0}, {300, 0}, {0, 500}}}, &law);
+    VelboTriangle plain(m.t); // same geometry, no mesh
+    plain.setCostitutiveLaw(&law);
+    const FuncLinear field = strainField(-1e-5, 0.001);
+    struct Move {
+        const char* name;
+        FuncLinear rate;
+    };
+    const std::vector<Move> moves = {
+        {"evenly", strainField(0.0, -1e-3)},
+        {"turning", strainField(2e-6, 0.0)},
+        {"both", strainField(-3e-6, 4e-4)},
+    };
+
+    // Slice at the law's breakpoints: y where the strain is ec2 and 0.
+    ASSERT_TRUE(m.slice({(-0.002 - 0.001) / -1e-5, 0.001 / 1e-5}));
+    ASSERT_EQ(m.mesh->countTriangles(), 7);
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        VelboSectionForces sum;
+        for (const VelboTriangle* t : m.triangles()) {
+            sum += t->elementForceRatesByLaw(field, move.rate);
+        }
+        const VelboSectionForces rate = m.t.elementForceRatesByLaw(field, move.rate);
+        const VelboSectionForces meshRate = m.mesh->triangleForceRatesByLaw(field, move.rate);
+        EXPECT_EQ(rate.fz(), sum.fz());
+        EXPECT_EQ(rate.mx(), sum.mx());
+        EXPECT_EQ(rate.my(), sum.my());
+        EXPECT_EQ(meshRate.fz(), sum.fz());
+        EXPECT_EQ(meshRate.mx(), sum.mx());
+        EXPECT_EQ(meshRate.my(), sum.my());
+        // The whole triangle lies on one piece: another rate.
+        EXPECT_NE(plain.elementForceRatesByLaw(field, move.rate).fz(), rate.fz());
+
+        const double h = 1e-3;
+        const FuncLinear ahead = strainField(field.b() + h * move.rate.b(), field.c() + h * move.rate.c());
+        const FuncLinear behind = strainField(field.b() - h * move.rate.b(), field.c() - h * move.rate.c());
+        const VelboSectionForces fa = m.t.elementForcesByLaw(ahead);
+        const VelboSectionForces fb = m.t.elementForcesByLaw(behind);
+        // 11.3 over 75000 mm^2, 500 mm deep
+        const double scale = 11.34 * 75000.0;
+        EXPECT_NEAR((fa.fz() - fb.fz()) / (2 * h), rate.fz(), 1e-9 * scale);
+        EXPECT_NEAR((fa.mx() - fb.mx()) / (2 * h), rate.mx(), 1e-9 * scale * 500);
+        EXPECT_NEAR((fa.my() - fb.my()) / (2 * h), rate.my(), 1e-9 * scale * 300);
+    }
+}
+
 TEST(VelboMesh, DeletingAMeshReleasesWhatItHeld)
 {
     struct Case {

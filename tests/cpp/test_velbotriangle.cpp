@@ -745,6 +745,85 @@ TEST(VelboTriangle, UnreadablePiecesAndMissingLawGiveZeroForces)
     }
 }
 
+// The rates of the forces while the strain field moves, on the triangle
+// (0, 0), (4, 0), (0, 3): area 6, Sx 6, Sy 8, Ixx 9, Ixy 6, int y^3 = 16.2,
+// int x*y^2 = 7.2. The rate of sigma = alpha*e^2 + beta*e + gamma under
+// e = g*y + e0 moving at gdot*y + e0dot is (2*alpha*e + beta)*(gdot*y + e0dot).
+TEST(VelboTriangle, ForceRatesByHand)
+{
+    FuncParabola parabola; // e^2 + 2e + 5
+    parabola.setA(1.0);
+    parabola.setB(2.0);
+    parabola.setC(5.0);
+    FuncLinear linear; // 200e + 1.5
+    linear.setB(200.0);
+    linear.setC(1.5);
+    FuncConst constant;
+    constant.setC(-7.0);
+    FuncConst below;
+    below.setC(-7.0);
+    PieceLaw parabolaLaw({&parabola}, {});
+    PieceLaw linearLaw({&linear}, {});
+    PieceLaw constantLaw({&constant}, {});
+    // The constant below a strain of 0.5, the parabola above.
+    PieceLaw twoPieces({&below, &parabola}, {0.5});
+
+    struct Case {
+        const char* name;
+        const VelboCostitutiveLaw* law;
+        double g, e0, gdot, e0dot;
+        double fz, mx, my;
+    };
+    const std::vector<Case> cases = {
+        // 2y + 2
+        {"parabola, field moving evenly", &parabolaLaw, 1.0, 0.0, 0.0, 1.0, 24.0, 30.0, 28.0},
+        // (2y + 2) y
+        {"parabola, field turning", &parabolaLaw, 1.0, 0.0, 1.0, 0.0, 30.0, 50.4, 26.4},
+        // 200 (0.5y - 1), whatever the field
+        {"linear", &linearLaw, 0.25, -0.5, 0.5, -1.0, -600.0, -300.0, -1000.0},
+        {"constant", &constantLaw, 1.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0},
+        // The barycentre's strain, 1, picks the parabola for the whole triangle.
+        {"piece of the barycentre: parabola", &twoPieces, 1.0, 0.0, 0.0, 1.0, 24.0, 30.0, 28.0},
+        // Its strain 0 picks the constant, although the top of the triangle
+        // lies on the parabola.
+        {"piece of the barycentre: constant", &twoPieces, 1.0, -1.0, 0.0, 1.0, 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodedTriangle nt({{{0, 0}, {4, 0}, {0, 3}}});
+        nt.t.setCostitutiveLaw(c.law);
+        const VelboSectionForces rate =
+            nt.t.elementForceRatesByLaw(strainField(c.g, c.e0), strainField(c.gdot, c.e0dot));
+        EXPECT_NEAR(rate.fz(), c.fz, 1e-10);
+        EXPECT_NEAR(rate.mx(), c.mx, 1e-10);
+        EXPECT_NEAR(rate.my(), c.my, 1e-10);
+
+        // On one piece the forces are a quadratic in the field's move, whose
+        // central difference is its derivative.
+        const double h = 1e-3;
+        const VelboSectionForces ahead =
+            nt.t.elementForcesByLaw(strainField(c.g + h * c.gdot, c.e0 + h * c.e0dot));
+        const VelboSectionForces behind =
+            nt.t.elementForcesByLaw(strainField(c.g - h * c.gdot, c.e0 - h * c.e0dot));
+        EXPECT_NEAR((ahead.fz() - behind.fz()) / (2 * h), c.fz, 1e-8);
+        EXPECT_NEAR((ahead.mx() - behind.mx()) / (2 * h), c.mx, 1e-8);
+        EXPECT_NEAR((ahead.my() - behind.my()) / (2 * h), c.my, 1e-8);
+    }
+
+    // No law, or one whose piece cannot be read: no rate, as no force.
+    NodedTriangle nt({{{0, 0}, {4, 0}, {0, 3}}});
+    FakeConst fake;
+    PieceLaw fakeLaw({&fake}, {});
+    for (const VelboCostitutiveLaw* law : {static_cast<const VelboCostitutiveLaw*>(&fakeLaw),
+                                           static_cast<const VelboCostitutiveLaw*>(nullptr)}) {
+        nt.t.setCostitutiveLaw(law);
+        const VelboSectionForces rate = nt.t.elementForceRatesByLaw(strainField(1.0, 0.0), strainField(1.0, 1.0));
+        EXPECT_EQ(rate.fz(), 0.0);
+        EXPECT_EQ(rate.mx(), 0.0);
+        EXPECT_EQ(rate.my(), 0.0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Mesh making
 

@@ -253,6 +253,16 @@ VelboSectionForces VelboMesh::triangleForcesByLaw(const FuncLinear& planeStrain)
     return forces;
 }
 
+VelboSectionForces VelboMesh::triangleForceRatesByLaw(const FuncLinear& planeStrain,
+                                                      const FuncLinear& strainRate) const
+{
+    VelboSectionForces rates;
+    for (const VelboTriangle* t = m_triangleFirst; t != nullptr; t = t->getNextTriangle()) {
+        rates += t->elementForceRatesByLaw(planeStrain, strainRate);
+    }
+    return rates;
+}
+
 unsigned int VelboMesh::instances()
 {
     return m_instances;

@@ -43,6 +43,8 @@ public:
 
     // Sum of the chained triangles' forces.
     VelboSectionForces triangleForcesByLaw(const FuncLinear& planeStrain) const;
+    // Sum of the chained triangles' force rates (VelboTriangle::elementForceRatesByLaw).
+    VelboSectionForces triangleForceRatesByLaw(const FuncLinear& planeStrain, const FuncLinear& strainRate) const;
 
     VelboTriangle* triangleFirst() const { return m_triangleFirst; }
     void setTriangleFirst(VelboTriangle* triangle) { m_triangleFirst = triangle; }

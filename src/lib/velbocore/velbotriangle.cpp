@@ -404,6 +404,18 @@ VelboSectionForces VelboTriangle::elementForcesByLaw(const FuncLinear& planeStra
     return forces;
 }
 
+VelboSectionForces VelboTriangle::elementForceRatesByLaw(const FuncLinear& planeStrain,
+                                                         const FuncLinear& strainRate) const
+{
+    VelboSectionForces rates;
+    if (mesh() != nullptr) {
+        rates += mesh()->triangleForceRatesByLaw(planeStrain, strainRate);
+    } else {
+        rates += m_elementForceRatesByLaw(planeStrain, strainRate);
+    }
+    return rates;
+}
+
 int VelboTriangle::pieceCoefficients(const Func1* piece, double* a, double* b, double* c)
 {
     return m_pieceCoeff(piece, piece != nullptr ? piece->func1Type() : Func1::FUNC1_UNKNOWN, a, b, c);
@@ -462,29 +474,34 @@ int VelboTriangle::m_lawCoeffQuadLinearConst(double strain, double* a, double* b
     return m_pieceCoeff(law->getFuncAt(funcIndex), type, a, b, c);
 }
 
-VelboSectionForces VelboTriangle::m_elementForcesByLaw(const FuncLinear& planeStrain) const
+int VelboTriangle::m_pieceAtBarycentre(const FuncLinear& planeStrain, double* alpha, double* beta,
+                                        double* gamma) const
 {
-    VelboSectionForces forces;
     const VelboCostitutiveLaw* law = getCostitutiveLaw();
     if (law == nullptr) {
-        return forces;
+        return Func1::FUNC1_ERR_CASTING;
     }
-
     const double yG = elementCalcBarycenter().yn();
     const double strain = planeStrain.valueFx(yG, nullptr);
-    double alpha = 0.0;
-    double beta = 0.0;
-    double gamma = 0.0;
-    int err = m_lawCoeffQuadLinearConst(strain, &alpha, &beta, &gamma);
+    int err = m_lawCoeffQuadLinearConst(strain, alpha, beta, gamma);
     if (err == Func1::FUNC1_ERR_OUTLIMITS) {
         // Past the last internal limit and out of the outer limits: the law's
         // own evaluation still uses its last piece there, and so do we.
         const int last = static_cast<int>(law->getInternalLimits().size());
         const Func1* piece = law->getFuncAt(last);
-        err = m_pieceCoeff(piece, piece != nullptr ? piece->func1Type() : Func1::FUNC1_UNKNOWN,
-                           &alpha, &beta, &gamma);
+        err = m_pieceCoeff(piece, piece != nullptr ? piece->func1Type() : Func1::FUNC1_UNKNOWN, alpha, beta,
+                           gamma);
     }
-    if (err != Func1::FUNC1_ERR_OK) {
+    return err;
+}
+
+VelboSectionForces VelboTriangle::m_elementForcesByLaw(const FuncLinear& planeStrain) const
+{
+    VelboSectionForces forces;
+    double alpha = 0.0;
+    double beta = 0.0;
+    double gamma = 0.0;
+    if (m_pieceAtBarycentre(planeStrain, &alpha, &beta, &gamma) != Func1::FUNC1_ERR_OK) {
         return forces;
     }
 
@@ -502,6 +519,34 @@ VelboSectionForces VelboTriangle::m_elementForcesByLaw(const FuncLinear& planeSt
     forces.setMx(mx);
     forces.setMy(my);
     return forces;
+}
+
+VelboSectionForces VelboTriangle::m_elementForceRatesByLaw(const FuncLinear& planeStrain,
+                                                           const FuncLinear& strainRate) const
+{
+    VelboSectionForces rates;
+    double alpha = 0.0;
+    double beta = 0.0;
+    double gamma = 0.0;
+    if (m_pieceAtBarycentre(planeStrain, &alpha, &beta, &gamma) != Func1::FUNC1_ERR_OK) {
+        return rates;
+    }
+
+    // The rate of sigma(y) as a*y^2 + b*y + c, integrated as a stress.
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+    VelboTriangleIntegral::rateInY(alpha, beta, planeStrain.b(), planeStrain.c(), strainRate.b(), strainRate.c(), &a,
+                                   &b, &c);
+
+    double fz = 0.0;
+    double mx = 0.0;
+    double my = 0.0;
+    VelboTriangleIntegral::forces(a, b, c, elementCalcAreaProperties(), &fz, &mx, &my);
+    rates.setFz(fz);
+    rates.setMx(mx);
+    rates.setMy(my);
+    return rates;
 }
 
 void VelboTriangle::triangleEdgesReNext()

@@ -78,6 +78,11 @@ public:
     VelboMesh* meshMake() override;
     // The mesh's sum when meshed, otherwise the exact integral.
     VelboSectionForces elementForcesByLaw(const FuncLinear& planeStrain) const override;
+    // How fast those forces change while the strain field moves at
+    // strainRate (the derivative of planeStrain's slope and intercept): the
+    // same sub-triangles and law pieces, each integrating the rate of its
+    // piece's stress. Moments about the origin.
+    VelboSectionForces elementForceRatesByLaw(const FuncLinear& planeStrain, const FuncLinear& strainRate) const;
     int typeOfStruElement() const override;
 
     // Ring links 1 -> 2 -> 3 -> 1 (and back); the first edge becomes edge 1.
@@ -140,7 +145,11 @@ private:
     // Drops the held nodes that no vertex points to.
     void m_releaseUnusedNodes();
 
+    // The piece of the law at the strain of the barycentre, as the force
+    // integration reads it; FUNC1_ERR_OK or why it cannot.
+    int m_pieceAtBarycentre(const FuncLinear& planeStrain, double* alpha, double* beta, double* gamma) const;
     VelboSectionForces m_elementForcesByLaw(const FuncLinear& planeStrain) const;
+    VelboSectionForces m_elementForceRatesByLaw(const FuncLinear& planeStrain, const FuncLinear& strainRate) const;
     int m_lawCoeffQuadLinearConst(double strain, double* a, double* b, double* c) const;
     static int m_pieceCoeff(const Func1* piece, int type, double* a, double* b, double* c);
     // Relinks the ring and clears the sliced flags of the three edges.

@@ -70,6 +70,22 @@ public:
         *c = gamma + alpha * (e0 * e0) + beta * e0;
     }
 
+    // How fast that stress changes while the strain field moves at the rate
+    // edot(y) = gdot*y + e0dot: (2*alpha*e(y) + beta) * edot(y), as
+    // a*y^2 + b*y + c. The concrete's stress is continuous across its
+    // limits, so the rate of a force is the integral of this over the pieces
+    // as they lie, with no term from the limits moving.
+    static void rateInY(double alpha, double beta, double g, double e0, double gdot, double e0dot, double* a,
+                        double* b, double* c)
+    {
+        // d sigma / d e = slope*y + base
+        const double slope = 2 * alpha * g;
+        const double base = 2 * alpha * e0 + beta;
+        *a = slope * gdot;
+        *b = slope * e0dot + base * gdot;
+        *c = base * e0dot;
+    }
+
     // Fz = int sigma, Mx = int sigma*y, My = int sigma*x for sigma(y) = a*y^2 + b*y + c.
     static void forces(double a, double b, double c, const VelboAreaProperties& p, double* fz, double* mx,
                        double* my)
