@@ -193,6 +193,7 @@ VelboDomainEvaluator::Workspace::Workspace(const VelboDomainEvaluator& evaluator
         pieces += law.pieces.size();
     }
     m_stress.resize(pieces);
+    m_stressRates.resize(kPilotRates * pieces);
 }
 
 VelboStrainPath VelboDomainEvaluator::turnTo(double angle, Workspace& ws) const
@@ -278,7 +279,23 @@ VelboStrainPath::Ranges VelboDomainEvaluator::m_ranges(const Workspace& ws) cons
     return r;
 }
 
-bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, Workspace& ws, double* out) const
+void VelboDomainEvaluator::m_moveAndTurn(const Sum& sum, Workspace& ws, double* out) const
+{
+    VelboSectionForces& forces = ws.m_forces;
+    forces.setFz(sum.fz);
+    forces.setMx(sum.mx);
+    forces.setMy(sum.my);
+    forces.translate(m_momentX, m_momentY);
+    forces.rotate(ws.m_cosine, ws.m_sine);
+    out[0] = forces.fz();
+    out[1] = forces.mx();
+    out[2] = forces.my();
+}
+
+template <bool kPilot>
+[[gnu::always_inline]] inline bool VelboDomainEvaluator::m_point(const VelboStrainPath& path, double ratio,
+                                                                 const VelboStrainPath::PlaneRate* rates,
+                                                                 Workspace& ws, double* total, PilotSum* pilot) const
 {
     const double yTop = path.ranges().clsTop;
     const double yBot = path.ranges().barBottom;
@@ -314,9 +331,25 @@ bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, Work
                                              &k[p + 1], &k[p + 2]);
         }
     }
+    if constexpr (kPilot) {
+        // The rate of sigma(y) of every law piece under each plane rate,
+        // whose strain rate is made as the plane's strain is.
+        const std::size_t table = ws.m_stress.size();
+        for (int r = 0; r < pilot->rates; ++r) {
+            const double gdot = (rates[r].xBot - rates[r].xTop) / (yBot - yTop);
+            const double e0dot = rates[r].xTop - yTop * gdot;
+            for (const LawTable& law : m_laws) {
+                double* k = &ws.m_stressRates[static_cast<std::size_t>(r) * table + law.offset];
+                for (std::size_t p = 0; p < law.pieces.size(); p += 3) {
+                    VelboTriangleIntegral::rateInY(law.pieces[p], law.pieces[p + 1], g, e0, gdot, e0dot, &k[p],
+                                                   &k[p + 1], &k[p + 2]);
+                }
+            }
+        }
+    }
 
     Sum sum;
-    if (!m_forces(g, e0, ws, sum)) {
+    if (!m_forces<kPilot>(g, e0, ws, sum, pilot)) {
         return false;
     }
 
@@ -329,14 +362,71 @@ bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, Work
     if (!std::isfinite(point.fz()) || !std::isfinite(point.mx()) || !std::isfinite(point.my())) {
         return false;
     }
-    out[0] = point.fz();
-    out[1] = point.mx();
-    out[2] = point.my();
+    total[0] = point.fz();
+    total[1] = point.mx();
+    total[2] = point.my();
     return true;
 }
 
-bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum) const
+bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, Workspace& ws, double* out) const
 {
+    return m_point<false>(path, ratio, nullptr, ws, out, nullptr);
+}
+
+bool VelboDomainEvaluator::pilot(const VelboStrainPath& path, double ratio, const VelboStrainPath::PlaneRate* rates,
+                                 int rateCount, Workspace& ws, PilotForces& out) const
+{
+    if (rateCount < 1 || rateCount > kPilotRates) {
+        return false;
+    }
+    PilotSum sums;
+    sums.rates = rateCount;
+    if (!m_point<true>(path, ratio, rates, ws, out.total, &sums)) {
+        return false;
+    }
+    m_moveAndTurn(sums.concrete, ws, out.concrete);
+    for (int r = 0; r < kPilotRates; ++r) {
+        if (r < rateCount) {
+            m_moveAndTurn(sums.rate[r], ws, out.rate[r]);
+        } else {
+            out.rate[r][0] = out.rate[r][1] = out.rate[r][2] = 0.0;
+        }
+    }
+    return true;
+}
+
+template <typename Moments>
+[[gnu::always_inline]] inline void VelboDomainEvaluator::m_addRates(const Workspace& ws, std::size_t offset, int piece,
+                                                                    const Moments& moments, Sum* rates,
+                                                                    int rateCount) const
+{
+    const std::size_t table = ws.m_stress.size();
+    const std::size_t at = offset + 3 * static_cast<std::size_t>(piece);
+    for (int r = 0; r < rateCount; ++r) {
+        const double* q = &ws.m_stressRates[static_cast<std::size_t>(r) * table + at];
+        // A rate that is zero throughout adds nothing (see m_forces).
+        if (m_smallCoordinates && q[0] == 0.0 && q[1] == 0.0 && q[2] == 0.0) {
+            continue;
+        }
+        double fz = 0.0;
+        double mx = 0.0;
+        double my = 0.0;
+        VelboTriangleIntegral::forces(q[0], q[1], q[2], moments(), &fz, &mx, &my);
+        rates[r].fz += fz;
+        rates[r].mx += mx;
+        rates[r].my += my;
+    }
+}
+
+template <bool kPilot>
+bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum, PilotSum* pilot) const
+{
+    // With moments that cannot overflow, a zero coefficient only adds
+    // zeros, which leave a sum as it is (a sum of forces from zero is never
+    // -0): so a stress that does not change with y needs the area and first
+    // moments alone, and a rate that is zero throughout adds nothing.
+    const bool zerosAddNothing = m_smallCoordinates;
+
     // The elements in list order.
     double fz = 0.0;
     double mx = 0.0;
@@ -356,37 +446,65 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
         const Workspace::TurnedTriangle& turned = ws.m_triangles[static_cast<std::size_t>(e.index)];
         const LawTable& law = m_laws[static_cast<std::size_t>(t.law)];
         const double* stress = &ws.m_stress[law.offset];
-        // The element's forces: the sum of its mesh triangles from zero.
+        // The element's forces: the sum of its mesh triangles from zero; so
+        // are its rates.
         double meshFz = 0.0;
         double meshMx = 0.0;
         double meshMy = 0.0;
+        Sum meshRate[kPilotRates];
+        // A mesh triangle on the law piece: firstMoments(&area, &sx, &sy)
+        // and moments() give its moments, each asked only when needed.
         // Inline where it is called: the sums stay in registers.
-        const auto addSubTriangle = [&](double x1, double y1, double x2, double y2, double x3,
-                                        double y3) __attribute__((always_inline)) {
-            const double* k = stress + 3 * law.pieceOf((g * ((y1 + y2 + y3) / 3)) + e0);
-            if (m_smallCoordinates && k[0] == 0.0 && k[1] == 0.0) {
-                // A stress that does not change with y: with moments that
-                // cannot overflow, the terms of y and y^2 add zeros, which
-                // leave the sums as they are (a sum of forces is never -0).
-                // So no stress adds nothing, and a constant one needs the
-                // area and the first moments alone.
+        const auto addMeshTriangle = [&](int piece, const auto& firstMoments,
+                                         const auto& moments) __attribute__((always_inline)) {
+            const double* k = stress + 3 * piece;
+            if (zerosAddNothing && k[0] == 0.0 && k[1] == 0.0) {
+                // A stress that does not change with y: none adds nothing,
+                // a constant one needs the area and first moments alone.
                 if (k[2] != 0.0) {
-                    const double j = VelboTriangleIntegral::jacobian(x1, y1, x2, y2, x3, y3);
-                    meshFz += k[2] * (j / 2);
-                    meshMx += k[2] * VelboTriangleIntegral::firstMoment(j, y1, y2, y3);
-                    meshMy += k[2] * VelboTriangleIntegral::firstMoment(j, x1, x2, x3);
+                    double area = 0.0;
+                    double sx = 0.0;
+                    double sy = 0.0;
+                    firstMoments(&area, &sx, &sy);
+                    meshFz += k[2] * area;
+                    meshMx += k[2] * sx;
+                    meshMy += k[2] * sy;
+                }
+                if constexpr (kPilot) {
+                    // A constant piece has no rate; under a uniform plane,
+                    // where every stress is constant, the others have.
+                    m_addRates(ws, law.offset, piece, moments, meshRate, pilot->rates);
                 }
                 return;
             }
+            decltype(auto) p = moments();
             double tfz = 0.0;
             double tmx = 0.0;
             double tmy = 0.0;
-            VelboTriangleIntegral::forces(k[0], k[1], k[2],
-                                          VelboTriangleIntegral::areaProperties(x1, y1, x2, y2, x3, y3), &tfz,
-                                          &tmx, &tmy);
+            VelboTriangleIntegral::forces(k[0], k[1], k[2], p, &tfz, &tmx, &tmy);
             meshFz += tfz;
             meshMx += tmx;
             meshMy += tmy;
+            if constexpr (kPilot) {
+                const auto computed = [&]() __attribute__((always_inline)) -> const VelboAreaProperties& {
+                    return p;
+                };
+                m_addRates(ws, law.offset, piece, computed, meshRate, pilot->rates);
+            }
+        };
+        const auto addSubTriangle = [&](double x1, double y1, double x2, double y2, double x3,
+                                        double y3) __attribute__((always_inline)) {
+            addMeshTriangle(
+                law.pieceOf((g * ((y1 + y2 + y3) / 3)) + e0),
+                [&](double* area, double* sx, double* sy) __attribute__((always_inline)) {
+                    const double j = VelboTriangleIntegral::jacobian(x1, y1, x2, y2, x3, y3);
+                    *area = j / 2;
+                    *sx = VelboTriangleIntegral::firstMoment(j, y1, y2, y3);
+                    *sy = VelboTriangleIntegral::firstMoment(j, x1, x2, x3);
+                },
+                [&]() __attribute__((always_inline)) {
+                    return VelboTriangleIntegral::areaProperties(x1, y1, x2, y2, x3, y3);
+                });
         };
 
         // The rays that cross the triangle; the others cut none of its
@@ -408,24 +526,16 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
             }
         }
         if (crossing == 0) {
-            // Its mesh is its copy. A stress that does not change with y
-            // needs its area and first moments alone, as for a sub-triangle.
-            const double* k = stress + 3 * law.pieceOf((g * turned.yG) + e0);
-            if (m_smallCoordinates && k[0] == 0.0 && k[1] == 0.0) {
-                if (k[2] != 0.0) {
-                    meshFz += k[2] * turned.moments.area();
-                    meshMx += k[2] * turned.moments.sx();
-                    meshMy += k[2] * turned.moments.sy();
-                }
-            } else {
-                double tfz = 0.0;
-                double tmx = 0.0;
-                double tmy = 0.0;
-                VelboTriangleIntegral::forces(k[0], k[1], k[2], turned.moments, &tfz, &tmx, &tmy);
-                meshFz += tfz;
-                meshMx += tmx;
-                meshMy += tmy;
-            }
+            // Its mesh is its copy, whose moments are made once a direction.
+            const VelboAreaProperties& moments = turned.moments;
+            addMeshTriangle(
+                law.pieceOf((g * turned.yG) + e0),
+                [&](double* area, double* sx, double* sy) __attribute__((always_inline)) {
+                    *area = moments.area();
+                    *sx = moments.sx();
+                    *sy = moments.sy();
+                },
+                [&]() __attribute__((always_inline)) -> const VelboAreaProperties& { return moments; });
         } else {
             const int* n = t.node;
             const double vertices[6] = {ws.m_x[n[0]], ws.m_y[n[0]], ws.m_x[n[1]], ws.m_y[n[1]], ws.m_x[n[2]], ws.m_y[n[2]]};
@@ -456,6 +566,16 @@ bool VelboDomainEvaluator::m_forces(double g, double e0, Workspace& ws, Sum& sum
         fz += meshFz;
         mx += meshMx;
         my += meshMy;
+        if constexpr (kPilot) {
+            pilot->concrete.fz += meshFz;
+            pilot->concrete.mx += meshMx;
+            pilot->concrete.my += meshMy;
+            for (int r = 0; r < pilot->rates; ++r) {
+                pilot->rate[r].fz += meshRate[r].fz;
+                pilot->rate[r].mx += meshRate[r].mx;
+                pilot->rate[r].my += meshRate[r].my;
+            }
+        }
     }
     sum = Sum{fz, mx, my};
     return true;

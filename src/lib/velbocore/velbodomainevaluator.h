@@ -88,6 +88,9 @@ public:
         double m_rayHigh = 0.0;
         // a, b, c of sigma(y) for every piece of every law, under the current plane.
         VelboLineVector<double> m_stress;
+        // The same of the rate of sigma(y) under each plane rate of a pilot
+        // plane: kPilotRates tables of m_stress's size, one after the other.
+        VelboLineVector<double> m_stressRates;
         VelboTriangleClip m_clip;
         VelboSectionForces& m_forces;
     };
@@ -99,6 +102,28 @@ public:
     // direction the workspace is turned to, into out[0..2]; false when it
     // cannot be made here.
     bool point(const VelboStrainPath& path, double ratio, Workspace& workspace, double* out) const;
+
+    // The most plane rates a pilot plane takes.
+    static constexpr int kPilotRates = 2;
+    // What a plane of a direction's pilot gives: the point, the share of the
+    // concrete in it, and how fast that share changes as the plane moves
+    // along the path. Each triple is moved to the moment point and turned
+    // back as the points are; each bit for bit what the model gives (the
+    // triangles' elementForcesByLaw and elementForceRatesByLaw summed in
+    // list order, then translate and rotate).
+    struct PilotForces {
+        double total[3];                 // the point, bit for bit what point() gives at the ratio
+        double concrete[3];              // the triangles alone
+        double rate[kPilotRates][3];     // the triangles' rate under each plane rate asked for
+    };
+    // The pilot plane of the path at the ratio, with the concrete's rate
+    // under rates[0 .. rateCount - 1] (rateCount 1 to kPilotRates; the
+    // rates not asked for are zero), made in one pass over the elements.
+    // False where point() is false, and for a count it has no room for. The
+    // concrete and the rates are not checked: a caller that needs them
+    // finite checks them.
+    bool pilot(const VelboStrainPath& path, double ratio, const VelboStrainPath::PlaneRate* rates, int rateCount,
+               Workspace& workspace, PilotForces& out) const;
 
 private:
     // The piece of a law at the strain: the first of the law's internal
@@ -167,6 +192,13 @@ private:
         double mx = 0.0;
         double my = 0.0;
     };
+    // What a pilot plane sums besides the point: the triangles alone, and
+    // their rates under the first `rates` plane rates.
+    struct PilotSum {
+        int rates = 0;
+        Sum concrete;
+        Sum rate[kPilotRates];
+    };
 
     bool m_readSection(const VelboSectionModel& model, const VelboCostitutiveLaw& sliceLaw);
     int m_lawTable(const VelboCostitutiveLaw* law);
@@ -177,10 +209,29 @@ private:
     void m_turnNodes(Workspace& workspace) const;
     void m_turnTriangles(Workspace& workspace) const;
     VelboStrainPath::Ranges m_ranges(const Workspace& workspace) const;
+    // The point of the path at the ratio, into total[0..2]; with kPilot,
+    // also the concrete and its rates under rates[0 .. pilot->rates - 1]
+    // into *pilot, before they are moved and turned. False when it cannot
+    // be made here.
+    template <bool kPilot>
+    bool m_point(const VelboStrainPath& path, double ratio, const VelboStrainPath::PlaneRate* rates,
+                 Workspace& workspace, double* total, PilotSum* pilot) const;
     // The forces of the section under the strain eps(y) = g*y + e0 of the
     // current point, whose rays the workspace holds; false when a triangle
-    // cannot be cut.
-    bool m_forces(double g, double e0, Workspace& workspace, Sum& sum) const;
+    // cannot be cut. With kPilot, also the sums of a pilot plane, whose
+    // rate tables the workspace holds; without, the point alone, at the
+    // point's own cost.
+    template <bool kPilot>
+    bool m_forces(double g, double e0, Workspace& workspace, Sum& sum, PilotSum* pilot) const;
+    // Adds to rates[0 .. rateCount - 1] the rates of a mesh triangle on the
+    // piece at `offset` of the workspace's rate tables; moments() gives its
+    // moments, asked only for a rate that is not zero.
+    template <typename Moments>
+    void m_addRates(const Workspace& workspace, std::size_t offset, int piece, const Moments& moments, Sum* rates,
+                    int rateCount) const;
+    // Moves the forces to the moment point and turns them back as the
+    // points are, with the workspace's triple.
+    void m_moveAndTurn(const Sum& sum, Workspace& workspace, double* out) const;
 
     const VelboStrainPath::Limits m_limits;
     const double m_momentX;
