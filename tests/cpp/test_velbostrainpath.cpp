@@ -309,6 +309,101 @@ TEST(VelboStrainPath, StagesMeasuredInTheirOwnQuantities)
     }
 }
 
+// A bar far below the concrete (more than (S + B) / B heights under its
+// top): the plane of the rebar pivot reaches -D at the pivot depth before
+// the top reaches -B. The rebar pivot ends there and the interior pivot
+// starts from that very plane; the top-fibre pivot, which would stretch the
+// bar beyond S, is empty. The path stays continuous, with the bar's depth too.
+TEST(VelboStrainPath, ABarFarBelowTheConcreteEndsTheRebarPivotOnTheInteriorOne)
+{
+    const VelboStrainPath::Limits limits = defaultLimits();
+    const double a = limits.topTrac, b = -limits.topComp, s = limits.botTrac, d = -limits.compUniform;
+    // The threshold for a 700 high concrete: 700 * (S + B) / B = 2700.
+    const double threshold = 700.0 * (s + b) / b;
+    struct Case {
+        const char* name;
+        double lowestBar;
+        bool shortened;
+    };
+    const Case cases[] = {
+        {"above the threshold", threshold - 1.0, false},
+        {"a rounding step below it", std::nextafter(threshold, 1e9), true},
+        {"four heights below", 700.0 * 5, true},
+        {"six heights below", 700.0 * 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VelboStrainPath::Ranges ranges{0.0, 700.0, 60.0, c.lowestBar};
+        const VelboStrainPath path(limits, ranges);
+        // The rebar pivot's end: the top strain that puts -D at the pivot depth.
+        const double pivot = 300.0;
+        const double topEnd = -d - (s + d) * (pivot / (c.lowestBar - pivot));
+        if (c.shortened) {
+            EXPECT_NEAR(path.length(), ((a - topEnd) + s) + d, 1e-15);
+            const double ratio = path.ratioInStage(VelboStrainPath::STAGE_TOP_PIVOT, 0.0);
+            EXPECT_EQ(path.ratioInStage(VelboStrainPath::STAGE_TOP_PIVOT, 1.0), ratio);
+            EXPECT_EQ(path.ratioInStage(VelboStrainPath::STAGE_REBAR_PIVOT, 1.0), ratio);
+            EXPECT_EQ(path.ratioInStage(VelboStrainPath::STAGE_INTERIOR_PIVOT, 0.0), ratio);
+            const Plane end = planeAt(path, ratio);
+            EXPECT_NEAR(end.xTop, topEnd, 1e-15);
+            EXPECT_EQ(end.xBot, s);
+        } else {
+            EXPECT_EQ(path.length(), VelboStrainPath::limitsLength(limits));
+        }
+        // Continuous everywhere, the strain at the bottom of the concrete
+        // never rising, and the stage quantities moving the ratio one way.
+        double previousRatio = 0.0;
+        Plane previous = planeAt(path, 0.0);
+        for (int s2 = 0; s2 < VelboStrainPath::kStages; ++s2) {
+            for (int k = 0; k <= 400; ++k) {
+                const double ratio = path.ratioInStage(static_cast<VelboStrainPath::Stage>(s2), k / 400.0);
+                EXPECT_GE(ratio, previousRatio);
+                const Plane p = planeAt(path, ratio);
+                EXPECT_LE(std::fabs(p.xTop - previous.xTop), 1e-4);
+                EXPECT_LE(std::fabs(p.xBot - previous.xBot), 1e-4);
+                const auto bottom = [&](const Plane& q) {
+                    return q.xTop + (q.xBot - q.xTop) * (700.0 / c.lowestBar);
+                };
+                EXPECT_LE(bottom(p), bottom(previous) + 1e-15);
+                previousRatio = ratio;
+                previous = p;
+            }
+        }
+    }
+    // The length is continuous in the bar's depth at the threshold.
+    const VelboStrainPath above(limits, {0.0, 700.0, 60.0, std::nextafter(threshold, 0.0)});
+    const VelboStrainPath below(limits, {0.0, 700.0, 60.0, std::nextafter(threshold, 1e9)});
+    EXPECT_NEAR(above.length(), below.length(), 1e-15);
+}
+
+// The rate of each stage's plane against the change of its plane over a
+// small step of the fraction, and the fraction of a ratio back.
+TEST(VelboStrainPath, PlaneRatesAndFractionsOfEachStage)
+{
+    const VelboStrainPath::Limits limits = defaultLimits();
+    for (const double lowestBar : {0.6, 0.2, 0.3, 3.5}) {
+        SCOPED_TRACE(lowestBar);
+        const VelboStrainPath path(limits, sevenTenthsHigh(lowestBar));
+        for (int s = 0; s < VelboStrainPath::kStages; ++s) {
+            const auto stage = static_cast<VelboStrainPath::Stage>(s);
+            for (const double fraction : {0.1, 0.5, 0.9}) {
+                SCOPED_TRACE(std::to_string(s) + " " + std::to_string(fraction));
+                constexpr double h = 1e-6;
+                const Plane low = planeAt(path, path.ratioInStage(stage, fraction - h));
+                const Plane high = planeAt(path, path.ratioInStage(stage, fraction + h));
+                const VelboStrainPath::PlaneRate rate = path.planeRate(stage, fraction);
+                EXPECT_NEAR(rate.xTop, (high.xTop - low.xTop) / (2 * h), 1e-6);
+                EXPECT_NEAR(rate.xBot, (high.xBot - low.xBot) / (2 * h), 1e-6);
+                const double ratio = path.ratioInStage(stage, fraction);
+                const double back = path.fractionInStage(stage, ratio);
+                // An empty stage gives its start.
+                EXPECT_NEAR(back, path.ratioInStage(stage, 0.0) == path.ratioInStage(stage, 1.0) ? 0.0 : fraction,
+                            1e-9);
+            }
+        }
+    }
+}
+
 TEST(VelboStrainPath, SpanFromTheTopOfTheConcreteToTheLowestBar)
 {
     struct Case {

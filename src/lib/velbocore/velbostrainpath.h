@@ -21,6 +21,14 @@ class VelboSectionModel;
 // hardly moves or runs back, so the stage is measured in the strain at the
 // bottom of the concrete, which falls from 0 to -D whatever the bar's depth:
 // the path is then A + B + S + E + D long.
+//
+// Where the lowest bar lies so far below the concrete that the plane of the
+// rebar pivot reaches the strain of uniform compression at the pivot depth
+// before the top reaches the concrete's ultimate strain, the rebar pivot
+// ends there and the interior pivot follows at once: the top-fibre pivot,
+// which would have to stretch the bar beyond S, is empty. The path is then
+// A + B' + S + D long, B' the top compression where the rebar pivot ends;
+// it stays continuous whatever the bar's depth.
 class VelboStrainPath
 {
 public:
@@ -45,7 +53,7 @@ public:
         SPAN_UNDEFINED = 3   // a range that is not a number
     };
     // The three pivots, each with the quantity that moves evenly along it in
-    // planeInStage: the top strain (rebar pivot), the depth of the neutral
+    // ratioInStage: the top strain (rebar pivot), the depth of the neutral
     // axis (top-fibre pivot) and the strain at the bottom of the concrete
     // (interior pivot).
     enum Stage
@@ -55,6 +63,11 @@ public:
         STAGE_INTERIOR_PIVOT = 2
     };
     static constexpr int kStages = 3;
+    // How fast the strains at the two ends of the span change with the
+    // fraction of a stage.
+    struct PlaneRate {
+        double xTop, xBot;
+    };
 
     // The ranges of the model as its nodes stand (not a number for a kind of
     // element it does not have).
@@ -92,19 +105,38 @@ public:
     // pivot is uniform tension, 1 at the end of the interior pivot uniform
     // compression.
     double ratioInStage(Stage stage, double fraction) const;
+    // The fraction (0 to 1) of the way through a stage of the plane at the
+    // ratio, which lies in that stage (clamped to it): ratioInStage's inverse.
+    // An empty stage gives 0.
+    double fractionInStage(Stage stage, double ratio) const;
+    // How fast the plane changes with the fraction of the stage, at that
+    // fraction: the derivative of ratioInStage's plane.
+    PlaneRate planeRate(Stage stage, double fraction) const;
     // The fraction (0 to 1, as ratioInStage takes it) of the way through a
     // stage of the plane that has the strain at the depth below the top of
     // the concrete; not a number when no plane of the stage has it.
     double stageFraction(Stage stage, double depth, double strain) const;
+    // The depth of the neutral axis at a fraction of the top-fibre pivot,
+    // and the fraction of a depth: the stage's own quantity.
+    double axisDepth(double fraction) const;
+    double axisFraction(double depth) const;
     // The fraction of the way through the rebar pivot of the plane at the
     // ratio, which lies in that stage (clamped to it).
     double rebarPivotFraction(double ratio) const;
 
 private:
+    // The distance along the path where each stage starts, and where the
+    // last one ends (stage kStages).
+    double m_stageStart(int stage) const;
+    // The plane of a stage at the distance t along the path, by the stage's
+    // own formula, also at its ends.
+    void m_stagePlane(Stage stage, double t, double* top, double* bot) const;
+
     Ranges m_ranges;
     // A, B, S, D and E of the stages: tension at the top, compression at the
-    // top, tension at the bottom, uniform compression, and the bar strain at
-    // the end of the top-fibre pivot, each as a distance along the path.
+    // top where the rebar pivot ends, tension at the bottom, uniform
+    // compression, and the bar strain at the end of the top-fibre pivot,
+    // each as a distance along the path.
     double m_a;
     double m_b;
     double m_s;
