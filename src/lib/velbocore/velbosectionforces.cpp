@@ -1,6 +1,7 @@
 #include "velbocore/velbosectionforces.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "velbocore/velbonode2d.h"
 
@@ -56,6 +57,29 @@ void VelboSectionForces::rotate(double odegree)
 void VelboSectionForces::countMade(unsigned int made)
 {
     m_instances += made;
+}
+
+void* VelboSectionForces::operator new(std::size_t size)
+{
+    if (void* p = std::malloc(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* VelboSectionForces::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size);
+}
+
+void VelboSectionForces::operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void VelboSectionForces::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
 }
 
 unsigned int VelboSectionForces::instances()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 // Force triple of an element or a section: axial force Fz and the moments
 // Mx = sum F*y, My = sum F*x about the coordinate origin.
 class VelboSectionForces
@@ -49,6 +52,15 @@ public:
     static unsigned int instances();
     // Counts as live `made` forces made Uncounted.
     static void countMade(unsigned int made);
+
+    // Forces on the heap take their memory from malloc. The nothrow form
+    // gives null when there is none, without throwing: a thread that has
+    // never thrown would need memory of its own to throw, which may be
+    // what ran out.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
 private:
     double m_fz;
