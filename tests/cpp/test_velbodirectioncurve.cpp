@@ -1,207 +1,643 @@
-// The curve of a direction: the pilot that measures it, the scale it is
-// measured in, and the spacing of the points placed along it in the domains
-// of sections of many shapes.
+// The curve of a direction: the scale every direction of a domain is
+// measured in, the pilot of strain planes it is taken from, and the ratios
+// it places at even shares of its length, against the exact curve made
+// plane by plane, on named sections and on sections from a seeded generator.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
-#include <limits>
-#include <memory>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "default_limits.h"
 #include "direction_sections.h"
-#include "stream_capture.h"
-#include "velbocore/velbocurveturns.h"
+
+#include "velbocore/velboareaproperties.h"
+#include "velbocore/velbobarforces.h"
 #include "velbocore/velbodirectioncurve.h"
-#include "velbocore/velbointeractionpoints.h"
+#include "velbocore/velbodomainevaluator.h"
 #include "velbocore/velbosecdeformrc.h"
+#include "velbocore/velbosectionforces.h"
 #include "velbocore/velbostrainpath.h"
+
+// Every allocation of the process through operator new is counted, so that
+// a test can show that taking a curve allocates nothing. With the
+// replacements in sight, the compiler takes every new and delete of this
+// file for a mismatched pair; they are not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size ? 0 : a))) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+using direction_sections::Layout;
+using direction_sections::Section;
 
 namespace {
 
-// Concrete from 0 to 500, bars from 40 down to 460.
-VelboStrainPath beamPath()
-{
-    return VelboStrainPath(defaultLimits(), {0.0, 500.0, 40.0, 460.0});
-}
+using PilotForces = VelboDirectionCurve::PilotForces;
+using PlaneRate = VelboStrainPath::PlaneRate;
 
-// Forces that follow the plane: Fz the strain at the top, Mx at the bottom.
-bool planeForces(const VelboStrainPath& p, double ratio, double* point)
-{
-    double xTop = 0.0, xBot = 0.0;
-    p.plane(ratio, &xTop, &xBot);
-    point[0] = 1e6 * xTop;
-    point[1] = 1e8 * xBot;
-    point[2] = 0.0;
-    return true;
-}
+constexpr double kAngles[] = {0.0, 37.5, 90.0, 150.0, 180.0, 247.5, 315.0};
 
-// The largest step of a direction over its mean step, the worst over the
-// directions of a domain: Fz scaled by its range over the domain, both
-// moments by the larger of their two ranges.
-double worstSpacing(const std::vector<double>& points, int perDirection)
-{
-    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        low[k % 3] = std::min(low[k % 3], points[k]);
-        high[k % 3] = std::max(high[k % 3], points[k]);
-    }
-    const double fzScale = high[0] - low[0];
-    const double momentScale = std::max(high[1] - low[1], high[2] - low[2]);
-    const std::size_t directions = points.size() / 3 / static_cast<std::size_t>(perDirection);
-    double worst = 0.0;
-    for (std::size_t i = 0; i < directions; ++i) {
-        double largest = 0.0, total = 0.0;
-        for (int j = 1; j < perDirection; ++j) {
-            const double* a = &points[3 * (i * static_cast<std::size_t>(perDirection) + static_cast<std::size_t>(j) - 1)];
-            const double fz = (a[3] - a[0]) / fzScale;
-            const double mx = (a[4] - a[1]) / momentScale;
-            const double my = (a[5] - a[2]) / momentScale;
-            const double step = std::sqrt(fz * fz + mx * mx + my * my);
-            largest = std::max(largest, step);
-            total += step;
+// Rectangles, T and L sections with a row of bars at one face or both,
+// sometimes a second row, sometimes a single bar; now and then the bars of a
+// face lie far below the concrete, which leaves the top-fibre pivot of some
+// directions empty.
+class SectionGenerator {
+public:
+    explicit SectionGenerator(std::uint64_t seed) : m_engine(seed) {}
+
+    Layout next()
+    {
+        Layout s;
+        const int shape = integer(0, 2);
+        const double width = uniform(200, 900);
+        const double height = uniform(250, 1000);
+        double webLeft = 0.0;
+        double webRight = width;
+        double flange = height;
+        if (shape == 0) {
+            s.name = "rectangle";
+            s.nodes = direction_sections::rectangle(width, height);
+            s.triangles = direction_sections::twoTriangles();
+        } else {
+            // A flange [0, width] x [0, flange] over a web down to height:
+            // centred (T) or under one end (L).
+            flange = uniform(80, 0.4 * height);
+            const double web = uniform(120, 0.6 * width);
+            webLeft = shape == 1 ? 0.5 * (width - web) : 0.0;
+            webRight = webLeft + web;
+            s.name = shape == 1 ? "T" : "L";
+            s.nodes = {{0, 0}, {width, 0}, {width, flange}, {0, flange}, {webLeft, flange}, {webRight, flange},
+                       {webRight, height}, {webLeft, height}};
+            s.triangles = {{1, 2, 3}, {1, 3, 4}, {5, 6, 7}, {5, 7, 8}};
         }
-        worst = std::max(worst, largest / (total / (perDirection - 1)));
+        const double cover = uniform(25, 60);
+        const int faces = integer(0, 2);  // bottom, top, both
+        const bool far = chance(0.15);
+        if (faces != 1) {
+            const double y = far ? height * uniform(4, 6) : height - cover;
+            row(s, webLeft + cover, webRight - cover, y, -1.0);
+        }
+        if (faces != 0) row(s, cover, width - cover, cover, 1.0);
+        s.name += " " + std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
+                  ", " + std::to_string(s.bars.size()) + " bars" + (far ? ", far below" : "");
+        return s;
     }
-    return worst;
+
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
+    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+    bool chance(double p) { return uniform(0.0, 1.0) < p; }
+
+private:
+    // 1 to 8 bars across [left, right] at y, and sometimes a second row
+    // `inward` of it.
+    void row(Layout& s, double left, double right, double y, double inward)
+    {
+        const int count = integer(1, 8);
+        const double radius = uniform(6, 16);
+        for (int k = 0; k < count; ++k) {
+            const double x = count == 1 ? 0.5 * (left + right) : left + (right - left) * k / (count - 1);
+            s.bars.push_back({x, y, radius});
+        }
+        if (chance(0.3)) {
+            s.bars.push_back({0.5 * (left + right), y + inward * uniform(40, 80), uniform(6, 12)});
+        }
+    }
+
+    std::mt19937_64 m_engine;
+};
+
+std::vector<Layout> randomLayouts(std::uint64_t seed, int count)
+{
+    SectionGenerator generator(seed);
+    std::vector<Layout> layouts;
+    for (int k = 0; k < count; ++k) layouts.push_back(generator.next());
+    return layouts;
 }
+
+// The named sections of a domain's tests and those with many bars.
+std::vector<Layout> namedLayouts()
+{
+    std::vector<Layout> layouts = direction_sections::pivotLayouts();
+    const std::vector<Layout>& many = direction_sections::manyBarLayouts();
+    layouts.insert(layouts.end(), many.begin(), many.end());
+    return layouts;
+}
+
+// Whether the direction has strain planes, as a build asks: a positive
+// span under a path of finite length. Bars far below the concrete lie above
+// it in the opposite directions, which a build leaves to the model.
+bool hasPlanes(const VelboStrainPath& path)
+{
+    return VelboStrainPath::span(path.ranges()) == VelboStrainPath::SPAN_POSITIVE && std::isfinite(path.length());
+}
+
+// A section's domain as a build sets it up: the evaluator of the section
+// with its limits and slicing law, moments about the concrete barycentre,
+// one workspace, and what every direction's curve is taken with (its scale
+// from the uniform states and the concrete's radius of gyration).
+struct DomainOf {
+    VelboSecDeformRC deformator;
+    VelboNode2D g;
+    VelboDomainEvaluator evaluator;
+    VelboSectionForces forces;
+    VelboDomainEvaluator::Workspace workspace;
+    VelboDirectionCurve::Domain domain{};
+    std::size_t circles;
+
+    explicit DomainOf(VelboSectionModel& model)
+        : deformator(&model),
+          g(model.sectionCalcSolidBarycenter()),
+          evaluator(model,
+                    VelboStrainPath::Limits{deformator.maxTopTrac(), deformator.maxTopComp(), deformator.maxBotTrac(),
+                                            deformator.maxCompUniform()},
+                    *deformator.clsLaw(), g),
+          workspace(evaluator, forces),
+          circles(static_cast<std::size_t>(evaluator.circles()))
+    {
+        evaluator.readGeometry(model);
+        const std::vector<double>& slices = evaluator.sliceStrains();
+        domain.concreteStart = *std::max_element(slices.begin(), slices.end());
+        domain.momentX = evaluator.momentX();
+        domain.momentY = evaluator.momentY();
+        const VelboStrainPath first = evaluator.turnTo(0.0, workspace);
+        double tension[3];
+        double compression[3];
+        EXPECT_TRUE(evaluator.point(first, 0.0, workspace, tension));
+        EXPECT_TRUE(evaluator.point(first, 1.0, workspace, compression));
+        domain.scale = VelboDirectionCurve::scaleOf(
+            tension[0], compression[0], VelboDirectionCurve::radiusOfGyration(model.sectionCalcSolidAreaProperties()));
+    }
+
+    // The evaluator's pilot plane of the path, counting the planes asked for.
+    auto pilotOf(const VelboStrainPath& path, int* asked = nullptr)
+    {
+        return [this, &path, asked](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
+            if (asked) ++*asked;
+            return evaluator.pilot(path, ratio, rates, count, workspace, out);
+        };
+    }
+
+    bool take(const VelboStrainPath& path, VelboDirectionCurve& curve, VelboBarForces& bars, int* asked = nullptr)
+    {
+        return curve.take(path, domain, workspace.bars(), workspace.cosine(), workspace.sine(), bars,
+                          pilotOf(path, asked));
+    }
+
+    std::array<double, 3> point(const VelboStrainPath& path, double ratio)
+    {
+        std::array<double, 3> p{};
+        EXPECT_TRUE(evaluator.point(path, ratio, workspace, p.data()));
+        return p;
+    }
+
+    // The distance between two points in the domain's scale.
+    double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) const
+    {
+        const double fz = (b[0] - a[0]) / domain.scale.fz;
+        const double mx = (b[1] - a[1]) / domain.scale.moment;
+        const double my = (b[2] - a[2]) / domain.scale.moment;
+        return std::sqrt(fz * fz + mx * mx + my * my);
+    }
+};
+
+// The exact curve of a direction, plane by plane at even places of its
+// stages, and its length up to each plane in the domain's scale.
+struct TrueCurve {
+    std::vector<double> ratios;
+    std::vector<std::array<double, 3>> points;
+    std::vector<double> lengths;
+
+    TrueCurve(DomainOf& d, const VelboStrainPath& path, int planes)
+    {
+        double length = 0.0;
+        for (int k = 0; k <= planes; ++k) {
+            const double w = static_cast<double>(VelboStrainPath::kStages) * k / planes;
+            const int stage = std::min(static_cast<int>(w), VelboStrainPath::kStages - 1);
+            ratios.push_back(path.ratioInStage(static_cast<VelboStrainPath::Stage>(stage), w - stage));
+            points.push_back(d.point(path, ratios.back()));
+            if (k > 0) length += d.distance(points[points.size() - 2], points.back());
+            lengths.push_back(length);
+        }
+    }
+
+    double length() const { return lengths.back(); }
+
+    // The length up to the plane at the ratio: to the last plane at or
+    // before it, and on to its point.
+    double lengthAt(DomainOf& d, const VelboStrainPath& path, double ratio) const
+    {
+        const auto after = std::upper_bound(ratios.begin(), ratios.end(), ratio);
+        const std::size_t k = after == ratios.begin() ? 0 : static_cast<std::size_t>(after - ratios.begin()) - 1;
+        return lengths[k] + d.distance(points[k], d.point(path, ratio));
+    }
+};
 
 }  // namespace
 
-// Every direction's largest step is at most 2.5 times its mean step, in
-// sections of one row of bars and of many, at few divisions and at many.
-// A pilot that halves its short steps instead of its long ones, or that
-// stops halving the steps whose pace differs from their neighbours', leaves
-// longer steps.
-TEST(VelboDirectionCurve, EveryDirectionsLargestStepIsAtMostTwoAndAHalfMeanSteps)
+// --- the scale ---------------------------------------------------------------
+
+TEST(VelboDirectionCurve, ScaleIsTheFallOfFzAndThatFallTimesAnArmOfTheConcrete)
 {
-    StreamCapture capture;
-    struct Build {
-        int degreeDivision, ratioDivision;
+    struct Case {
+        double tension, compression, radius;
+        double fz, moment;
     };
-    std::vector<direction_sections::Layout> layouts = direction_sections::pivotLayouts();
-    const std::vector<direction_sections::Layout>& many = direction_sections::manyBarLayouts();
-    layouts.insert(layouts.end(), many.begin(), many.end());
-    for (const direction_sections::Layout& layout : layouts) {
-        for (const Build b : {Build{2, 5}, Build{2, 13}, Build{3, 50}, Build{2, 400}, Build{1, 5000}}) {
-            SCOPED_TRACE(layout.name + " at " + std::to_string(b.degreeDivision) + "/" +
-                         std::to_string(b.ratioDivision));
-            direction_sections::Section s(layout);
-            VelboSecDeformRC d(s.model.get());
-            const std::unique_ptr<VelboInteractionPoints> set(
-                d.interactionSurface(b.degreeDivision, b.ratioDivision, VelboSecDeformRC::ISO_UNIFORM));
-            ASSERT_NE(set, nullptr);
-            EXPECT_LE(worstSpacing(direction_sections::pointsOf(*set), b.ratioDivision + 1), 2.5);
+    const Case cases[] = {
+        // Fz falls by 4000; the moments' arm is 0.8 times the radius.
+        {1000.0, -3000.0, 100.0, 4000.0, 320000.0},
+        {2.5e5, -1.75e6, 150.0, 2.0e6, 2.4e8},
+        // A section with no bars: no tension at all.
+        {0.0, -1.0e6, 50.0, 1.0e6, 4.0e7},
+    };
+    for (const Case& c : cases) {
+        const VelboDirectionCurve::Scale scale = VelboDirectionCurve::scaleOf(c.tension, c.compression, c.radius);
+        EXPECT_DOUBLE_EQ(scale.fz, c.fz);
+        EXPECT_DOUBLE_EQ(scale.moment, c.moment);
+    }
+
+    // The radius of gyration about the area's own barycentre, whatever the
+    // origin its properties are taken about: b^2 + h^2 over 12 for a
+    // rectangle b x h.
+    struct Rectangle {
+        double b, h, x, y;  // sides and barycentre
+    };
+    for (const Rectangle& r : {Rectangle{300, 500, 0, 0}, Rectangle{300, 500, 150, 250},
+                               Rectangle{1200, 80, -400, 3000}, Rectangle{1, 1, 1e3, -1e3}}) {
+        VelboAreaProperties area;
+        const double a = r.b * r.h;
+        area.setArea(a);
+        area.setSx(a * r.y);
+        area.setSy(a * r.x);
+        area.setIxx(a * (r.h * r.h / 12 + r.y * r.y));
+        area.setIyy(a * (r.b * r.b / 12 + r.x * r.x));
+        area.setIxy(a * r.x * r.y);
+        EXPECT_NEAR(VelboDirectionCurve::radiusOfGyration(area), std::sqrt((r.b * r.b + r.h * r.h) / 12),
+                    1e-9 * std::hypot(r.b, r.h));
+    }
+
+    // The concrete of a model: a 300 x 500 rectangle, and the T section
+    // (a 600 x 120 flange over a 250 x 480 web) by the parallel axes.
+    const Section rectangle(direction_sections::pivotLayouts()[0]);
+    EXPECT_NEAR(VelboDirectionCurve::radiusOfGyration(rectangle.model->sectionCalcSolidAreaProperties()),
+                std::sqrt((300.0 * 300.0 + 500.0 * 500.0) / 12), 1e-9);
+    const Section tee(direction_sections::pivotLayouts()[2]);
+    const double flange = 600.0 * 120.0;
+    const double web = 250.0 * 480.0;
+    const double yG = (flange * 60.0 + web * 360.0) / (flange + web);
+    const double polar = flange * (600.0 * 600.0 + 120.0 * 120.0) / 12 + flange * (60.0 - yG) * (60.0 - yG) +
+                         web * (250.0 * 250.0 + 480.0 * 480.0) / 12 + web * (360.0 - yG) * (360.0 - yG);
+    EXPECT_NEAR(VelboDirectionCurve::radiusOfGyration(tee.model->sectionCalcSolidAreaProperties()),
+                std::sqrt(polar / (flange + web)), 1e-9);
+}
+
+// --- the pilot ---------------------------------------------------------------
+
+// The pilot asks for a number of planes fixed by the ratio division: the
+// same on every section and in every direction, within pilotPlanes(n),
+// uniform tension and uniform compression among them, every one on the
+// path.
+TEST(VelboDirectionCurve, PilotPlanesAreFixedByTheRatioDivisionAlone)
+{
+    std::vector<Layout> layouts = randomLayouts(11, 16);
+    const std::vector<Layout> named = namedLayouts();
+    layouts.insert(layouts.end(), named.begin(), named.end());
+    int previous = 0;
+    for (const int n : {1, 2, 5, 50, 100, 2000, 20000, 2000000}) {
+        SCOPED_TRACE("ratio division " + std::to_string(n));
+        const int room = VelboDirectionCurve::pilotPlanes(n);
+        EXPECT_GE(room, previous) << "more divisions, fewer planes";
+        previous = room;
+        int planes = -1;
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(layout.name);
+            Section s(layout);
+            DomainOf d(*s.model);
+            VelboBarForces bars(d.evaluator.barLaw(), d.circles);
+            VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+            for (const double angle : {0.0, 90.0, 210.0}) {
+                SCOPED_TRACE(angle);
+                const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+                if (!hasPlanes(path)) continue;
+                std::vector<double> asked;
+                ASSERT_TRUE(curve.take(path, d.domain, d.workspace.bars(), d.workspace.cosine(), d.workspace.sine(),
+                                       bars, [&](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
+                                           asked.push_back(ratio);
+                                           return d.evaluator.pilot(path, ratio, rates, count, d.workspace, out);
+                                       }));
+                EXPECT_TRUE(curve.taken());
+                EXPECT_EQ(curve.size(), static_cast<int>(asked.size()));
+                EXPECT_LE(curve.size(), room);
+                if (planes < 0) planes = curve.size();
+                EXPECT_EQ(curve.size(), planes) << "a pilot of another size";
+                EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](double r) { return r >= 0.0 && r <= 1.0; }));
+                EXPECT_EQ(std::count(asked.begin(), asked.end(), 0.0), 1);
+                EXPECT_EQ(*std::max_element(asked.begin(), asked.end()),
+                          path.ratioInStage(VelboStrainPath::STAGE_INTERIOR_PIVOT, 1.0));
+            }
         }
     }
-    // The column of 91 bars in a line at 20,000 divisions.
-    direction_sections::Section column(many.front());
-    VelboSecDeformRC d(column.model.get());
-    const std::unique_ptr<VelboInteractionPoints> set(d.interactionSurface(1, 20000, VelboSecDeformRC::ISO_UNIFORM));
-    ASSERT_NE(set, nullptr);
-    EXPECT_LE(worstSpacing(direction_sections::pointsOf(*set), 20001), 2.5);
 }
 
-// The one measure of every direction of a domain: Fz over its range, both
-// moments over the larger of their two ranges.
-TEST(VelboDirectionCurve, MeasuredInTheRangeOfFzAndTheLargerRangeOfTheMoments)
+// Once made, a curve takes its pilot and measures it, and gives its ratios,
+// without allocating: its room is made for the pilot's planes and for every
+// turn the bars may have. Sections with many bars at many depths fill the
+// room of the turns.
+TEST(VelboDirectionCurve, TakingAndReadingTheCurveAllocatesNothing)
 {
-    // Two curves of planes (Fz, Mx, My): the extent of both.
-    const VelboStrainPath p = beamPath();
-    const auto curveOf = [&p](double fz, double mx, double my) {
-        VelboDirectionCurve curve(4);
-        EXPECT_TRUE(curve.take(p, {}, [&](double ratio, double* point) {
-            point[0] = fz * ratio;
-            point[1] = mx * ratio;
-            point[2] = my * ratio;
-            return true;
-        }));
-        return curve;
-    };
-    const VelboDirectionCurve a = curveOf(-300.0, 40.0, 10.0);
-    const VelboDirectionCurve b = curveOf(100.0, -20.0, -70.0);
-    VelboDirectionCurve::Extent extent;
-    extent.widen(a);
-    extent.widen(b);
-    const VelboDirectionCurve::Scale scale = extent.scale();
-    EXPECT_DOUBLE_EQ(scale.fz, 400.0);
-    // Mx spans 60, My 80.
-    EXPECT_DOUBLE_EQ(scale.moment, 80.0);
-
-    // A range of nothing is left out: its forces do not count.
-    VelboDirectionCurve::Extent flat;
-    flat.widen(curveOf(-300.0, 0.0, 0.0));
-    EXPECT_DOUBLE_EQ(flat.scale().fz, 300.0);
-    EXPECT_EQ(flat.scale().moment, 0.0);
-    EXPECT_EQ(VelboDirectionCurve::Extent().scale().fz, 0.0);
-}
-
-TEST(VelboDirectionCurve, PilotAsksForPlanesOfThePathAndStopsAtAFailure)
-{
-    const VelboStrainPath p = beamPath();
-    for (const int ratioDivision : {2, 50, 20000}) {
-        SCOPED_TRACE(ratioDivision);
-        // The planes it asks for lie on the path, the ends among them, and
-        // their number stays within the room made for them.
-        VelboCurveTurns turns({-0.002, 0.002}, 1, VelboDirectionCurve::turns(ratioDivision), {0.0});
-        turns.find(p, {{460.0, 300.0}});
-        VelboDirectionCurve curve(ratioDivision);
-        std::vector<double> asked;
-        ASSERT_TRUE(curve.take(p, turns.positions(), [&](double ratio, double* point) {
-            asked.push_back(ratio);
-            return planeForces(p, ratio, point);
-        }));
-        EXPECT_EQ(static_cast<int>(asked.size()), curve.size());
-        EXPECT_LE(curve.size(), VelboDirectionCurve::room(ratioDivision));
-        EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](double r) { return r >= 0.0 && r <= 1.0; }));
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), 0.0), 1);
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), 1.0), 1);
-        // The ends of the direction are the pilot's first and last planes.
-        double forces[3] = {0.0, 0.0, 0.0};
-        VelboDirectionCurve::Extent extent;
-        extent.widen(curve);
-        curve.measure(extent.scale());
-        ASSERT_TRUE(curve.endForces(1.0, forces));
-        double expected[3];
-        planeForces(p, 1.0, expected);
-        EXPECT_EQ(forces[0], expected[0]);
-        EXPECT_EQ(forces[1], expected[1]);
-        EXPECT_FALSE(curve.endForces(0.5, forces));
-        // The measured curve runs from uniform tension to uniform compression.
-        std::size_t step = 0;
-        EXPECT_EQ(curve.ratioAtShare(0.0, step), 0.0);
-        EXPECT_EQ(curve.ratioAtShare(1.0, step), 1.0);
+    std::vector<Layout> layouts = namedLayouts();
+    const std::vector<Layout> drawn = randomLayouts(23, 8);
+    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Section s(layout);
+        DomainOf d(*s.model);
+        // The workspace's own buffers are sized by a first plane.
+        const VelboStrainPath first = d.evaluator.turnTo(0.0, d.workspace);
+        const PlaneRate rates[2] = {first.planeRate(VelboStrainPath::STAGE_REBAR_PIVOT, 1.0),
+                                    first.planeRate(VelboStrainPath::STAGE_TOP_PIVOT, 0.0)};
+        PilotForces warm{};
+        ASSERT_TRUE(d.evaluator.pilot(first, 0.5, rates, 2, d.workspace, warm));
+        for (const int n : {2, 100, 20000}) {
+            SCOPED_TRACE(n);
+            VelboBarForces bars(d.evaluator.barLaw(), d.circles);
+            VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+            double read = 0.0;
+            const long before = g_allocations.load();
+            for (const double angle : kAngles) {
+                const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+                if (!hasPlanes(path)) continue;
+                ASSERT_TRUE(d.take(path, curve, bars));
+                std::size_t cursor = 0;
+                for (int j = 0; j <= 50; ++j) read += curve.ratioAtShare(j / 50.0, cursor);
+                read += curve.rebarPivotShare(0.2);
+                double forces[3];
+                read += curve.endForces(0.0, forces) ? forces[0] : 0.0;
+            }
+            EXPECT_EQ(g_allocations.load() - before, 0);
+            EXPECT_TRUE(std::isfinite(read));
+        }
     }
-
-    // A plane that cannot be made ends the pilot with false, at once.
-    VelboDirectionCurve curve(50);
-    int asked = 0;
-    EXPECT_FALSE(curve.take(p, {}, [&](double ratio, double* point) {
-        ++asked;
-        return asked < 3 && planeForces(p, ratio, point);
-    }));
-    EXPECT_EQ(asked, 3);
 }
 
-TEST(VelboDirectionCurve, PilotTakesAPlaneAtEveryTurnItIsGiven)
+// --- the ratios at shares of the length --------------------------------------
+
+// ratioAtShare never falls as the share rises; share 0 is at the start of
+// the curve (uniform tension, or the last plane before the curve first
+// moves: the bars all yielded and the concrete stretched) and share 1 at
+// its end; and no share jumps: the exact points at neighbouring shares are
+// never much farther apart than their shares of the length. Shares asked
+// for in any order with one cursor give what they give alone.
+TEST(VelboDirectionCurve, RatioAtShareRisesWithoutJumpsFromEndToEnd)
 {
-    const VelboStrainPath p = beamPath();
-    // Three turns in the rebar pivot and one in the top-fibre pivot.
-    const std::vector<double> turns = {0.2, 0.45, 0.7, 1.3};
-    VelboDirectionCurve curve(50);
-    std::vector<double> asked;
-    ASSERT_TRUE(curve.take(p, turns, [&](double ratio, double* point) {
-        asked.push_back(ratio);
-        return planeForces(p, ratio, point);
-    }));
-    for (const double turn : turns) {
-        SCOPED_TRACE(turn);
-        const double ratio = turn < 1.0 ? p.ratioInStage(VelboStrainPath::STAGE_REBAR_PIVOT, turn)
-                                        : p.ratioInStage(VelboStrainPath::STAGE_TOP_PIVOT, turn - 1.0);
-        EXPECT_NE(std::find(asked.begin(), asked.end(), ratio), asked.end());
+    std::vector<Layout> layouts = randomLayouts(37, 16);
+    const std::vector<Layout> named = namedLayouts();
+    layouts.insert(layouts.end(), named.begin(), named.end());
+    constexpr int kShares = 1000;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Section s(layout);
+        DomainOf d(*s.model);
+        VelboBarForces bars(d.evaluator.barLaw(), d.circles);
+        for (const int n : {2, 100, 5000}) {
+            VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+            for (const double angle : {0.0, 37.5, 180.0, 247.5}) {
+                SCOPED_TRACE("n " + std::to_string(n) + " at " + std::to_string(angle));
+                const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+                if (!hasPlanes(path)) continue;
+                ASSERT_TRUE(d.take(path, curve, bars));
+                const TrueCurve exact(d, path, 500);
+                std::vector<double> ratios;
+                std::size_t cursor = 0;
+                for (int k = 0; k <= kShares; ++k) {
+                    ratios.push_back(curve.ratioAtShare(static_cast<double>(k) / kShares, cursor));
+                }
+                for (int k = 1; k <= kShares; ++k) {
+                    ASSERT_LE(ratios[k - 1], ratios[k]) << "falls at share " << static_cast<double>(k) / kShares;
+                }
+                EXPECT_LE(d.distance(d.point(path, ratios.front()), d.point(path, 0.0)), 1e-12);
+                EXPECT_NEAR(ratios.back(), 1.0, 1e-9);
+                EXPECT_LE(d.distance(d.point(path, ratios.back()), d.point(path, 1.0)), 1e-12);
+                // The exact points of neighbouring shares at most 4 steps of
+                // a share apart (2.3 at most on these sections): a jump of
+                // a 250th of the length would be more.
+                std::array<double, 3> previous = d.point(path, ratios.front());
+                for (int k = 1; k <= kShares; ++k) {
+                    const std::array<double, 3> p = d.point(path, ratios[k]);
+                    ASSERT_LE(d.distance(previous, p), 4.0 * exact.length() / kShares) << "jumps at share " << k;
+                    previous = p;
+                }
+                // Shares in a shuffled order, with one cursor.
+                std::mt19937 shuffle(static_cast<unsigned>(n));
+                std::vector<int> order(kShares + 1);
+                for (int k = 0; k <= kShares; ++k) order[k] = k;
+                std::shuffle(order.begin(), order.end(), shuffle);
+                for (int k : order) {
+                    ASSERT_EQ(curve.ratioAtShare(static_cast<double>(k) / kShares, cursor), ratios[k]) << "share " << k;
+                }
+            }
+        }
+    }
+}
+
+// --- the ends, a failed pilot, the measured copy ------------------------------
+
+// The ends of a taken curve are the pilot's first and last planes: uniform
+// tension, every bar at its yield stress, and uniform compression, the
+// concrete at its peak stress and every bar at minus its yield stress, with
+// the moments of the bars about the concrete barycentre in the section's
+// own geometry whatever the direction; bit for bit the evaluator's points.
+TEST(VelboDirectionCurve, EndForcesAreThoseOfUniformTensionAndCompression)
+{
+    const double fyd = 450.0 / 1.15;
+    const double fcd = 0.85 * -20.0 / 1.5;
+    std::vector<Layout> layouts = namedLayouts();
+    const std::vector<Layout> drawn = randomLayouts(41, 6);
+    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Section s(layout);
+        const VelboNode2D g = s.model->sectionCalcSolidBarycenter();
+        // The bars' yield forces and their moments about the barycentre.
+        double bars[3] = {0.0, 0.0, 0.0};
+        double size = 0.0;
+        for (const VelboSectionElement* e : s.model->sectionElements()) {
+            if (e->elementIsSolid()) continue;
+            const VelboNode2D c = e->elementCalcBarycenter();
+            const double force = fyd * e->elementCalcArea();
+            bars[0] += force;
+            bars[1] += force * (c.yn() - g.yn());
+            bars[2] += force * (c.xn() - g.xn());
+            size = std::max({size, std::fabs(c.xn() - g.xn()), std::fabs(c.yn() - g.yn())});
+        }
+        const double concrete = fcd * s.concreteArea;
+        const double tension[3] = {bars[0], bars[1], bars[2]};
+        const double compression[3] = {concrete - bars[0], -bars[1], -bars[2]};
+        const double tolerance = 1e-12 * (bars[0] - concrete);
+
+        DomainOf d(*s.model);
+        VelboBarForces barForces(d.evaluator.barLaw(), d.circles);
+        VelboDirectionCurve curve(20, barForces.turnRoom(d.circles));
+        double forces[3];
+        EXPECT_FALSE(curve.endForces(0.0, forces)) << "before a pilot";
+        for (const double angle : kAngles) {
+            SCOPED_TRACE(angle);
+            const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+            if (!hasPlanes(path)) continue;
+            ASSERT_TRUE(d.take(path, curve, barForces));
+            for (const auto& [ratio, expected] : {std::pair{0.0, tension}, std::pair{1.0, compression}}) {
+                ASSERT_TRUE(curve.endForces(ratio, forces)) << ratio;
+                const std::array<double, 3> point = d.point(path, ratio);
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(forces[c], point[c]) << ratio << " [" << c << "]";
+                    EXPECT_NEAR(forces[c], expected[c], c == 0 ? tolerance : tolerance * size)
+                        << ratio << " [" << c << "]";
+                }
+            }
+            // Not at a plane between them.
+            std::size_t cursor = 0;
+            EXPECT_FALSE(curve.endForces(curve.ratioAtShare(0.5, cursor), forces));
+            EXPECT_FALSE(curve.endForces(0.5, forces));
+        }
+    }
+}
+
+// A pilot plane that cannot be made stops the take at once with false,
+// whichever plane it is; the curve takes a pilot afterwards as a new one
+// would.
+TEST(VelboDirectionCurve, APlaneThatCannotBeMadeStopsTheTake)
+{
+    Section s(direction_sections::pivotLayouts()[0]);
+    DomainOf d(*s.model);
+    VelboBarForces bars(d.evaluator.barLaw(), d.circles);
+    const int n = 50;
+    const VelboStrainPath path = d.evaluator.turnTo(37.5, d.workspace);
+    VelboDirectionCurve fresh(n, bars.turnRoom(d.circles));
+    ASSERT_TRUE(d.take(path, fresh, bars));
+    const int planes = fresh.size();
+    // The first plane, one of the first pass, the last of the second.
+    for (const int failing : {1, planes / 3, planes}) {
+        SCOPED_TRACE(failing);
+        VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+        int asked = 0;
+        EXPECT_FALSE(curve.take(path, d.domain, d.workspace.bars(), d.workspace.cosine(), d.workspace.sine(), bars,
+                                [&](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
+                                    return ++asked < failing &&
+                                           d.evaluator.pilot(path, ratio, rates, count, d.workspace, out);
+                                }));
+        EXPECT_EQ(asked, failing);
+
+        ASSERT_TRUE(d.take(path, curve, bars));
+        std::size_t a = 0;
+        std::size_t b = 0;
+        for (int k = 0; k <= 100; ++k) {
+            EXPECT_EQ(curve.ratioAtShare(k / 100.0, a), fresh.ratioAtShare(k / 100.0, b)) << k;
+        }
+    }
+}
+
+// measured() holds what the ratios read: it gives the same ratios, shares
+// and ends as the curve it was made from, bit for bit, and keeps them when
+// that curve takes the pilot of another direction.
+TEST(VelboDirectionCurve, MeasuredCopyReadsAsTheOriginal)
+{
+    std::vector<Layout> layouts = namedLayouts();
+    const std::vector<Layout> drawn = randomLayouts(43, 6);
+    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Section s(layout);
+        DomainOf d(*s.model);
+        VelboBarForces bars(d.evaluator.barLaw(), d.circles);
+        VelboDirectionCurve curve(100, bars.turnRoom(d.circles));
+        // Before a pilot: the shares themselves.
+        const VelboDirectionCurve untaken = curve.measured();
+        std::size_t cursor = 0;
+        EXPECT_FALSE(untaken.taken());
+        EXPECT_EQ(untaken.ratioAtShare(0.3, cursor), 0.3);
+
+        const VelboStrainPath path = d.evaluator.turnTo(0.0, d.workspace);
+        ASSERT_TRUE(d.take(path, curve, bars));
+        const VelboDirectionCurve copy = curve.measured();
+        EXPECT_TRUE(copy.taken());
+        const auto readOf = [](const VelboDirectionCurve& c) {
+            std::vector<double> read;
+            std::size_t at = 0;
+            for (int k = 0; k <= 1000; ++k) read.push_back(c.ratioAtShare(k / 1000.0, at));
+            for (int k = 0; k <= 20; ++k) read.push_back(c.rebarPivotShare(k / 20.0));
+            for (const double ratio : {0.0, 1.0}) {
+                double forces[3] = {0.0, 0.0, 0.0};
+                read.push_back(c.endForces(ratio, forces));
+                read.insert(read.end(), forces, forces + 3);
+            }
+            return read;
+        };
+        const std::vector<double> original = readOf(curve);
+        EXPECT_EQ(readOf(copy), original);
+        ASSERT_TRUE(d.take(d.evaluator.turnTo(135.0, d.workspace), curve, bars));
+        EXPECT_NE(readOf(curve), original);
+        EXPECT_EQ(readOf(copy), original);
+    }
+}
+
+// --- where the points lie ----------------------------------------------------
+
+// The ratio at share j/n lies where the exact curve, made plane by plane,
+// has that share of its length, within 0.75 of a step of 1/n: two
+// neighbouring points so placed leave a step of at most 2.5 steps, the most
+// a direction's spacing may stray. The pilot's error of the length is about
+// a fixed share of it, some 0.6 % at most on these sections, which is up to
+// 0.6 of a step at 100 steps.
+TEST(VelboDirectionCurve, PointsLieAtEvenSharesOfTheTrueLength)
+{
+    std::vector<Layout> layouts = namedLayouts();
+    const std::vector<Layout> drawn = randomLayouts(47, 16);
+    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Section s(layout);
+        DomainOf d(*s.model);
+        VelboBarForces bars(d.evaluator.barLaw(), d.circles);
+        for (const double angle : kAngles) {
+            const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+            if (!hasPlanes(path)) continue;
+            const TrueCurve exact(d, path, 2000);
+            for (const int n : {10, 50, 100}) {
+                SCOPED_TRACE("n " + std::to_string(n) + " at " + std::to_string(angle));
+                VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+                ASSERT_TRUE(d.take(path, curve, bars));
+                std::size_t cursor = 0;
+                for (int j = 0; j <= n; ++j) {
+                    const double ratio = curve.ratioAtShare(static_cast<double>(j) / n, cursor);
+                    const double share = exact.lengthAt(d, path, ratio) / exact.length();
+                    EXPECT_LE(std::fabs(share * n - j), 0.75) << "point " << j << " at share " << share;
+                }
+            }
+        }
     }
 }

@@ -1,75 +1,185 @@
 // The ratios of the points of one direction: the ends known from the path,
-// the points between them at even steps of the direction's measured curve,
-// and those of the option that starts where the bars yield; and the domains
-// of sections of many shapes built with them, each point against its plane
-// integrated on its own.
+// the points between them on the direction's measured curve, and those of
+// the option that starts where the bars yield, on named sections and on
+// sections from a seeded generator; and the domains built with them, each
+// point against its plane integrated on its own.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "default_limits.h"
 #include "direction_sections.h"
-#include "double_bits.h"
 #include "stream_capture.h"
-#include "threads_setting.h"
+
+#include "velbocore/velbobarforces.h"
 #include "velbocore/velbobilinear.h"
-#include "velbocore/velbocurveturns.h"
 #include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbodirectionratios.h"
+#include "velbocore/velbodomainevaluator.h"
 #include "velbocore/velbointeractionpoints.h"
 #include "velbocore/velbosecdeformrc.h"
 #include "velbocore/velbosectionforces.h"
 #include "velbocore/velbostrainpath.h"
 
+using direction_sections::Layout;
 using direction_sections::Point2;
 using direction_sections::Section;
 
 namespace {
 
-// Concrete from 0 to 500, bars from 40 down to `lowestBar`.
-VelboStrainPath path(double lowestBar)
+using PilotForces = VelboDirectionCurve::PilotForces;
+using PlaneRate = VelboStrainPath::PlaneRate;
+
+constexpr double kAngles[] = {0.0, 37.5, 90.0, 150.0, 180.0, 247.5, 315.0};
+
+// Rectangles, T and L sections with a row of bars at one face or both,
+// sometimes a second row, sometimes a single bar; now and then the bars of a
+// face lie far below the concrete.
+class SectionGenerator {
+public:
+    explicit SectionGenerator(std::uint64_t seed) : m_engine(seed) {}
+
+    Layout next()
+    {
+        Layout s;
+        const int shape = integer(0, 2);
+        const double width = uniform(200, 900);
+        const double height = uniform(250, 1000);
+        double webLeft = 0.0;
+        double webRight = width;
+        if (shape == 0) {
+            s.name = "rectangle";
+            s.nodes = direction_sections::rectangle(width, height);
+            s.triangles = direction_sections::twoTriangles();
+        } else {
+            // A flange [0, width] x [0, flange] over a web down to height:
+            // centred (T) or under one end (L).
+            const double flange = uniform(80, 0.4 * height);
+            const double web = uniform(120, 0.6 * width);
+            webLeft = shape == 1 ? 0.5 * (width - web) : 0.0;
+            webRight = webLeft + web;
+            s.name = shape == 1 ? "T" : "L";
+            s.nodes = {{0, 0}, {width, 0}, {width, flange}, {0, flange}, {webLeft, flange}, {webRight, flange},
+                       {webRight, height}, {webLeft, height}};
+            s.triangles = {{1, 2, 3}, {1, 3, 4}, {5, 6, 7}, {5, 7, 8}};
+        }
+        const double cover = uniform(25, 60);
+        const int faces = integer(0, 2);  // bottom, top, both
+        const bool far = chance(0.15);
+        if (faces != 1) {
+            const double y = far ? height * uniform(4, 6) : height - cover;
+            row(s, webLeft + cover, webRight - cover, y, -1.0);
+        }
+        if (faces != 0) row(s, cover, width - cover, cover, 1.0);
+        s.name += " " + std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
+                  ", " + std::to_string(s.bars.size()) + " bars" + (far ? ", far below" : "");
+        return s;
+    }
+
+private:
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
+    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+    bool chance(double p) { return uniform(0.0, 1.0) < p; }
+
+    // 1 to 8 bars across [left, right] at y, and sometimes a second row
+    // `inward` of it.
+    void row(Layout& s, double left, double right, double y, double inward)
+    {
+        const int count = integer(1, 8);
+        const double radius = uniform(6, 16);
+        for (int k = 0; k < count; ++k) {
+            const double x = count == 1 ? 0.5 * (left + right) : left + (right - left) * k / (count - 1);
+            s.bars.push_back({x, y, radius});
+        }
+        if (chance(0.3)) {
+            s.bars.push_back({0.5 * (left + right), y + inward * uniform(40, 80), uniform(6, 12)});
+        }
+    }
+
+    std::mt19937_64 m_engine;
+};
+
+std::vector<Layout> layoutsOf(std::uint64_t seed, int drawn)
 {
-    return VelboStrainPath(defaultLimits(), {0.0, 500.0, 40.0, lowestBar});
+    std::vector<Layout> layouts = direction_sections::pivotLayouts();
+    const std::vector<Layout>& many = direction_sections::manyBarLayouts();
+    layouts.insert(layouts.end(), many.begin(), many.end());
+    SectionGenerator generator(seed);
+    for (int k = 0; k < drawn; ++k) layouts.push_back(generator.next());
+    return layouts;
 }
 
-// A curve whose forces follow the plane as concrete and bars would: Fz from
-// the compression at the top, none while the top is stretched, Mx from the
-// bottom strain up to a yield strain, My from the square of the top strain
-// and a little from the top strain throughout. It creeps over most of the
-// rebar pivot, so that even steps of the ratio are far from even steps
-// along it.
-bool planeForces(const VelboStrainPath& p, double ratio, double* point)
+// Whether the direction has strain planes, as a build asks: a positive
+// span under a path of finite length.
+bool hasPlanes(const VelboStrainPath& path)
 {
-    double xTop = 0.0, xBot = 0.0;
-    p.plane(ratio, &xTop, &xBot);
-    point[0] = 1e6 * std::min(xTop, 0.0);
-    point[1] = 1e8 * std::min(xBot, 0.002);
-    point[2] = 1e10 * std::min(xTop, 0.0) * xTop + 1e7 * xTop;
-    return true;
+    return VelboStrainPath::span(path.ranges()) == VelboStrainPath::SPAN_POSITIVE && std::isfinite(path.length());
 }
 
-// The curve of the path measured on planeForces, on its own scale, with the
-// turns where its forces turn: the top of the concrete leaving tension, and
-// the lowest bar passing 0.002 either way.
-VelboDirectionCurve measuredCurve(const VelboStrainPath& p, int ratioDivision)
-{
-    VelboCurveTurns turns({-0.002, 0.002}, 1, VelboDirectionCurve::turns(ratioDivision), {0.0});
-    turns.find(p, {{p.ranges().barBottom, 100.0}});
-    VelboDirectionCurve curve(ratioDivision);
-    EXPECT_TRUE(curve.take(p, turns.positions(),
-                           [&p](double ratio, double* point) { return planeForces(p, ratio, point); }));
-    VelboDirectionCurve::Extent extent;
-    extent.widen(curve);
-    curve.measure(extent.scale());
-    return curve;
-}
+// A section's domain as a build sets it up: the evaluator of the section
+// with the limits of its path (those of its laws unless given) and its
+// slicing law, moments about the concrete barycentre, one workspace, and
+// what every direction's curve is taken with.
+struct DomainOf {
+    VelboSecDeformRC deformator;
+    VelboNode2D g;
+    VelboDomainEvaluator evaluator;
+    VelboSectionForces forces;
+    VelboDomainEvaluator::Workspace workspace;
+    VelboDirectionCurve::Domain domain{};
+    std::size_t circles;
+    VelboBarForces bars;
+
+    DomainOf(VelboSectionModel& model, const std::optional<VelboStrainPath::Limits>& limits = std::nullopt)
+        : deformator(&model),
+          g(model.sectionCalcSolidBarycenter()),
+          evaluator(model,
+                    limits ? *limits
+                           : VelboStrainPath::Limits{deformator.maxTopTrac(), deformator.maxTopComp(),
+                                                     deformator.maxBotTrac(), deformator.maxCompUniform()},
+                    *deformator.clsLaw(), g),
+          workspace(evaluator, forces),
+          circles(static_cast<std::size_t>(evaluator.circles())),
+          bars(evaluator.barLaw(), circles)
+    {
+        evaluator.readGeometry(model);
+        const std::vector<double>& slices = evaluator.sliceStrains();
+        domain.concreteStart = *std::max_element(slices.begin(), slices.end());
+        domain.momentX = evaluator.momentX();
+        domain.momentY = evaluator.momentY();
+        const VelboStrainPath first = evaluator.turnTo(0.0, workspace);
+        double tension[3];
+        double compression[3];
+        EXPECT_TRUE(evaluator.point(first, 0.0, workspace, tension));
+        EXPECT_TRUE(evaluator.point(first, 1.0, workspace, compression));
+        domain.scale = VelboDirectionCurve::scaleOf(
+            tension[0], compression[0], VelboDirectionCurve::radiusOfGyration(model.sectionCalcSolidAreaProperties()));
+    }
+
+    // The ratios of the direction the workspace is turned to, its curve
+    // taken with the evaluator's pilot; `asked` counts the planes.
+    std::optional<VelboDirectionRatios> ratios(const VelboStrainPath& path, const VelboBilinear* skip, int n,
+                                               VelboDirectionCurve& curve, int* asked = nullptr,
+                                               bool refuse = false)
+    {
+        return VelboDirectionRatios::ofDirection(
+            path, skip, n, domain, workspace.bars(), workspace.cosine(), workspace.sine(), bars, curve,
+            [&](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
+                if (asked) ++*asked;
+                return !refuse && evaluator.pilot(path, ratio, rates, count, workspace, out);
+            });
+    }
+};
 
 std::vector<double> ratiosOf(const VelboDirectionRatios& r)
 {
@@ -78,127 +188,232 @@ std::vector<double> ratiosOf(const VelboDirectionRatios& r)
     return out;
 }
 
-// The lengths of the steps between the points at the ratios, on
-// planeForces in the curve's own scale.
-std::vector<double> stepsOf(const VelboStrainPath& p, const std::vector<double>& ratios, std::size_t from = 0)
+// The steel of the skip option: B450C.
+const VelboBilinear& steel()
 {
-    std::vector<std::array<double, 3>> points;
-    for (std::size_t j = from; j < ratios.size(); ++j) {
-        std::array<double, 3> f{};
-        planeForces(p, ratios[j], f.data());
-        points.push_back(f);
-    }
-    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const auto& f : points)
-        for (int c = 0; c < 3; ++c) low[c] = std::min(low[c], f[c]), high[c] = std::max(high[c], f[c]);
-    const double momentRange = std::max(high[1] - low[1], high[2] - low[2]);
-    std::vector<double> steps;
-    for (std::size_t j = 1; j < points.size(); ++j) {
-        const double fz = (points[j][0] - points[j - 1][0]) / (high[0] - low[0]);
-        const double mx = (points[j][1] - points[j - 1][1]) / momentRange;
-        const double my = (points[j][2] - points[j - 1][2]) / momentRange;
-        steps.push_back(std::sqrt(fz * fz + mx * mx + my * my));
-    }
-    return steps;
+    static const VelboBilinear law(450.0 / 1.15, 210000.0, 0.01);
+    return law;
 }
 
-// The shortest and the longest step over the mean one.
-std::pair<double, double> spread(const std::vector<double>& steps)
+// Where the points of the skip option start, found on the planes of the
+// rebar pivot: the first on which the lowest and the highest bar differ in
+// strain by the law's yield strain, or, sooner, the one whose top has come
+// down from the bars' limit by the law's ultimate strain (to no strain at
+// all with these laws); not a number when the bars lie at one depth.
+double skipStartOf(const VelboStrainPath& path, const VelboBilinear& law)
 {
-    double total = 0.0;
-    for (const double s : steps) total += s;
-    const double mean = total / steps.size();
-    return {*std::min_element(steps.begin(), steps.end()) / mean, *std::max_element(steps.begin(), steps.end()) / mean};
+    const VelboStrainPath::Ranges& r = path.ranges();
+    if (!(r.barBottom > r.barTop)) return std::nan("");
+    const auto strainAt = [&](double ratio, double y) {
+        double top = 0.0;
+        double bottom = 0.0;
+        path.plane(ratio, &top, &bottom);
+        return top + (bottom - top) * ((y - r.clsTop) / (r.barBottom - r.clsTop));
+    };
+    // Within the rebar pivot the difference grows from nothing.
+    const auto spread = [&](double ratio) { return strainAt(ratio, r.barBottom) - strainAt(ratio, r.barTop); };
+    double byBars = HUGE_VAL;
+    const double rebarEnd = path.ratioInStage(VelboStrainPath::STAGE_REBAR_PIVOT, 1.0);
+    if (spread(rebarEnd) > law.esy()) {
+        double low = 0.0;
+        double high = rebarEnd;
+        for (int k = 0; k < 200 && high - low > 1e-17; ++k) {
+            const double middle = 0.5 * (low + high);
+            (spread(middle) < law.esy() ? low : high) = middle;
+        }
+        byBars = high;
+    }
+    return std::min(byBars, law.esu() / path.length());
 }
 
 }  // namespace
 
-TEST(VelboDirectionRatios, EndsFromThePathAndInnerPointsEvenlyAlongTheCurve)
+// Along every direction the ratios never fall; the first and the last are
+// exact: 0 and 1, or, with the skip option, 0, then where the bars start to
+// yield, and 1; the inner ones of the skip option at or above that start.
+TEST(VelboDirectionRatios, NeverFallAndEndExactly)
+{
+    const std::vector<Layout> layouts = layoutsOf(53, 24);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Section s(layout);
+        DomainOf d(*s.model);
+        for (const int n : {1, 2, 3, 10, 100, 5000}) {
+            VelboDirectionCurve curve(n, d.bars.turnRoom(d.circles));
+            for (const double angle : kAngles) {
+                const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+                if (!hasPlanes(path)) continue;
+                for (const VelboBilinear* skip : {static_cast<const VelboBilinear*>(nullptr), &steel()}) {
+                    SCOPED_TRACE(std::string(skip ? "skip" : "uniform") + ", n " + std::to_string(n) + " at " +
+                                 std::to_string(angle));
+                    int asked = 0;
+                    const std::optional<VelboDirectionRatios> ratios = d.ratios(path, skip, n, curve, &asked);
+                    ASSERT_TRUE(ratios);
+                    const double start = skip ? skipStartOf(path, *skip) : std::nan("");
+                    // Bars at one depth: the points after 0 run along the
+                    // curve. A curve is taken for the points between the ends.
+                    if (skip && std::isnan(start)) {
+                        ASSERT_TRUE(ratios->innerPoints());
+                    }
+                    ASSERT_EQ(asked > 0, ratios->innerPoints());
+                    const std::vector<double> r = ratiosOf(*ratios);
+                    ASSERT_EQ(r.size(), static_cast<std::size_t>(skip ? n + 2 : n + 1));
+                    for (std::size_t j = 1; j < r.size(); ++j) ASSERT_LE(r[j - 1], r[j]) << "falls at " << j;
+                    EXPECT_EQ(r.front(), 0.0);
+                    EXPECT_EQ(ratios->last(), r.back());
+                    if (std::isnan(start)) {
+                        // From uniform tension to uniform compression.
+                        EXPECT_EQ(r.back(), 1.0);
+                        continue;
+                    }
+                    EXPECT_NEAR(r[1], start, 1e-12);
+                    EXPECT_NEAR(r.back(), 1.0, 1e-15);
+                    for (std::size_t j = 2; j < r.size(); ++j) ASSERT_GE(r[j], r[1]) << j;
+                }
+            }
+        }
+    }
+}
+
+// With the skip option the inner points are held at or above where the
+// bars start to yield. Here the skip law's ultimate strain (0.01) lies
+// beyond the bars' limit of the path (0.005), and the bars of the section,
+// two rows 20 apart, are so close in depth that their strains part by the
+// yield strain only late: the points start where the top of the concrete
+// has come down by 0.01, past the rebar pivot. The curve's share of the
+// start is then that of the end of the rebar pivot, the first even steps
+// from there fall short of the start, and the floor holds them there.
+TEST(VelboDirectionRatios, SkipOptionHoldsItsInnerPointsAtOrAboveTheStart)
+{
+    Section s(Layout{"rows 20 apart",
+                     direction_sections::rectangle(300, 500),
+                     direction_sections::twoTriangles(),
+                     {{60, 430, 8}, {240, 430, 8}, {50, 450, 10}, {150, 450, 10}, {250, 450, 10}}});
+    VelboStrainPath::Limits limits = defaultLimits();
+    limits.topTrac = limits.botTrac = 0.005;
+    DomainOf d(*s.model, limits);
+    // From 50 steps on, the first steps from the start fall short of it.
+    for (const int n : {50, 100, 1000}) {
+        VelboDirectionCurve curve(n, d.bars.turnRoom(d.circles));
+        for (const double angle : {350.0, 0.0, 10.0}) {
+            SCOPED_TRACE("n " + std::to_string(n) + " at " + std::to_string(angle));
+            const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
+            const std::optional<VelboDirectionRatios> ratios = d.ratios(path, &steel(), n, curve);
+            ASSERT_TRUE(ratios);
+            const std::vector<double> r = ratiosOf(*ratios);
+            const double start = r[1];
+            // The start lies past the rebar pivot, where the top of the
+            // concrete has come down by 0.01 from 0.005.
+            EXPECT_GT(start, path.ratioInStage(VelboStrainPath::STAGE_REBAR_PIVOT, 1.0));
+            EXPECT_DOUBLE_EQ(start, 0.01 / path.length());
+            int held = 0;
+            for (std::size_t j = 2; j < r.size(); ++j) {
+                EXPECT_GE(r[j], start) << j;
+                EXPECT_GE(r[j], r[j - 1]) << j;
+                held += r[j] == start;
+            }
+            EXPECT_GE(held, 1) << "no point needed holding: the case shows nothing";
+        }
+    }
+}
+
+// With the skip option at one division there are three points: 0, the
+// start and 1. Where the bars lie at one depth they have no start inside
+// the path, and the three run along the curve from uniform tension: the
+// middle one lies between the ends, at half the curve's length, and the
+// curve must be taken for it. Where they lie at two depths the start is
+// known from the path and no curve is taken.
+TEST(VelboDirectionRatios, SkipOptionAtOneDivision)
 {
     struct Case {
         const char* name;
-        double lowestBar;
-        int ratioDivision;
+        Layout layout;
+        double angle;
+        bool oneDepth;
     };
+    const std::vector<Layout>& named = direction_sections::pivotLayouts();
     const Case cases[] = {
-        {"lowest bar well below the pivot depth", 460.0, 20},
-        {"above it", 100.0, 100},
-        {"at it", 500.0 * 3.0 / 7.0, 40},
-        {"few points", 460.0, 2},
+        {"a row of bars", named[1], 0.0, true},
+        {"a single bar", named[3], 37.5, true},
+        {"rows at two depths", named[0], 0.0, false},
+        {"a row seen askew", named[1], 37.5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const VelboStrainPath p = path(c.lowestBar);
-        const VelboDirectionCurve curve = measuredCurve(p, c.ratioDivision);
-        const VelboDirectionRatios ratios(p, nullptr, c.ratioDivision, &curve);
-        EXPECT_TRUE(ratios.innerPoints());
-        const std::vector<double> r = ratiosOf(ratios);
-        ASSERT_EQ(r.size(), static_cast<std::size_t>(c.ratioDivision + 1));
-        // Uniform tension first and uniform compression last, exactly.
-        EXPECT_EQ(r.front(), 0.0);
-        EXPECT_EQ(r.back(), 1.0);
-        EXPECT_EQ(ratios.last(), 1.0);
-        for (std::size_t j = 1; j < r.size(); ++j) EXPECT_LT(r[j - 1], r[j]) << j;
-        // Even steps along the curve, far from even steps of the ratio.
-        std::vector<double> even;
-        for (int j = 0; j <= c.ratioDivision; ++j) even.push_back(static_cast<double>(j) / c.ratioDivision);
-        const auto [shortest, longest] = spread(stepsOf(p, r));
-        EXPECT_GT(shortest, 0.4);
-        EXPECT_LT(longest, 1.5);
-        if (c.ratioDivision >= 20) {
-            EXPECT_GT(spread(stepsOf(p, even)).second, 3.0);
+        Section s(c.layout);
+        DomainOf d(*s.model);
+        const VelboStrainPath path = d.evaluator.turnTo(c.angle, d.workspace);
+        ASSERT_EQ(path.ranges().barTop == path.ranges().barBottom, c.oneDepth);
+        VelboDirectionCurve curve(1, d.bars.turnRoom(d.circles));
+        int asked = 0;
+        const std::optional<VelboDirectionRatios> ratios = d.ratios(path, &steel(), 1, curve, &asked);
+        ASSERT_TRUE(ratios);
+        ASSERT_EQ(ratios->count(), 3);
+        ASSERT_EQ(ratios->innerPoints(), c.oneDepth);
+        ASSERT_EQ(asked > 0, c.oneDepth) << asked << " planes asked for";
+        ASSERT_EQ(curve.taken(), c.oneDepth);
+        const std::vector<double> r = ratiosOf(*ratios);
+        EXPECT_EQ(r[0], 0.0);
+        EXPECT_NEAR(r[2], 1.0, 1e-15);
+        EXPECT_GT(r[1], 0.0);
+        EXPECT_LT(r[1], r[2]);
+        if (c.oneDepth) {
+            std::size_t cursor = 0;
+            EXPECT_EQ(r[2], 1.0);
+            EXPECT_EQ(r[1], curve.ratioAtShare(0.5, cursor));
+        } else {
+            EXPECT_NEAR(r[1], skipStartOf(path, steel()), 1e-12);
         }
     }
-
-    // One step: the two ends and nothing between, no curve needed.
-    const VelboDirectionRatios one(path(460.0), nullptr, 1);
-    EXPECT_FALSE(one.innerPoints());
-    EXPECT_EQ(ratiosOf(one), (std::vector<double>{0.0, 1.0}));
 }
 
-TEST(VelboDirectionRatios, SkipOptionStartsWhereTheBarsYieldThenEvenlyAlongTheCurve)
+// ofDirection takes the direction's curve when, and only when, a point lies
+// between the ends known from the path; a pilot plane that cannot be made
+// then leaves it with none. A direction without inner points has its
+// ratios even when no plane can be made.
+TEST(VelboDirectionRatios, OfDirectionTakesACurveOnlyForPointsBetweenTheEnds)
 {
-    const std::unique_ptr<VelboBilinear> steel(new VelboBilinear(391.304347826087, 200000.0, 0.01));
-    const int n = 30;
-    // Bars from 400 to 460 start where the steel reaches its ultimate
-    // strain, when the curve has long been moving.
-    for (const double topBar : {40.0, 400.0}) {
-        SCOPED_TRACE(topBar);
-        const double lowestBar = 460.0;
-        const VelboStrainPath p(defaultLimits(), {0.0, 500.0, topBar, lowestBar});
-        const VelboDirectionCurve curve = measuredCurve(p, n);
-        const VelboDirectionRatios skip(p, steel.get(), n, &curve);
-        const std::vector<double> r = ratiosOf(skip);
-        ASSERT_EQ(r.size(), static_cast<std::size_t>(n + 2));
-        // Ratio 0, then the first ratio where a bar yields, exactly.
-        const double byBar = ((0.0 - lowestBar) * (steel->esy() / (topBar - lowestBar))) / p.length();
-        const double start = std::fmin(byBar, steel->esu() / p.length());
-        ASSERT_GT(start, 0.0);
-        EXPECT_EQ(r[0], 0.0);
-        EXPECT_EQ(r[1], start);
-        EXPECT_EQ(r.back(), (1.0 - start) + start);
-        // From there the points step evenly along the curve: the first step
-        // out of the start is as long as the others, which it would not be
-        // were they spread from uniform tension.
-        const auto [shortest, longest] = spread(stepsOf(p, r, 1));
-        EXPECT_GT(shortest, 0.4);
-        EXPECT_LT(longest, 1.5);
-    }
+    struct Case {
+        const char* name;
+        int layout;
+        bool skip;
+        int n;
+        bool inner;
+    };
+    const Case cases[] = {
+        {"one step", 0, false, 1, false},
+        {"two steps", 0, false, 2, true},
+        {"many steps", 0, false, 100, true},
+        {"skip, one step from the start", 0, true, 1, false},
+        {"skip, two steps from the start", 0, true, 2, true},
+        {"skip, bars at one depth, one step", 1, true, 1, true},
+        {"skip, bars at one depth, two steps", 1, true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Section s(direction_sections::pivotLayouts()[static_cast<std::size_t>(c.layout)]);
+        DomainOf d(*s.model);
+        const VelboStrainPath path = d.evaluator.turnTo(0.0, d.workspace);
+        const VelboBilinear* skip = c.skip ? &steel() : nullptr;
+        VelboDirectionCurve curve(c.n, d.bars.turnRoom(d.circles));
+        int asked = 0;
+        const std::optional<VelboDirectionRatios> ratios = d.ratios(path, skip, c.n, curve, &asked);
+        ASSERT_TRUE(ratios);
+        ASSERT_EQ(ratios->innerPoints(), c.inner);
+        ASSERT_EQ(asked > 0, c.inner);
+        EXPECT_EQ(curve.taken(), c.inner);
+        EXPECT_EQ(ratios->count(), c.skip ? c.n + 2 : c.n + 1);
 
-    // Bars in one row have no depth range, so the ratio where they start to
-    // yield is -infinity: the points run along the curve from uniform
-    // tension, the same number of them, the first one already inside.
-    const VelboStrainPath row(defaultLimits(), {0.0, 500.0, 460.0, 460.0});
-    const VelboDirectionCurve curve = measuredCurve(row, n);
-    const VelboDirectionRatios skip(row, steel.get(), n, &curve);
-    EXPECT_TRUE(skip.innerPoints());
-    const std::vector<double> r = ratiosOf(skip);
-    ASSERT_EQ(r.size(), static_cast<std::size_t>(n + 2));
-    EXPECT_EQ(r.front(), 0.0);
-    EXPECT_EQ(r.back(), 1.0);
-    const auto [shortest, longest] = spread(stepsOf(row, r));
-    EXPECT_GT(shortest, 0.4);
-    EXPECT_LT(longest, 1.5);
+        // Every plane refused.
+        VelboDirectionCurve refused(c.n, d.bars.turnRoom(d.circles));
+        int tried = 0;
+        const std::optional<VelboDirectionRatios> none = d.ratios(path, skip, c.n, refused, &tried, true);
+        EXPECT_EQ(none.has_value(), !c.inner);
+        EXPECT_EQ(tried, c.inner ? 1 : 0);
+        if (none) {
+            EXPECT_EQ(ratiosOf(*none), ratiosOf(*ratios));
+        }
+    }
 }
 
 // --- the domains of sections near and far from the pivot depth --------------
@@ -246,7 +461,8 @@ Forces integrate(const Section& s, double yTop, double xTop, double yBot, double
             *left = HUGE_VAL;
             *right = -HUGE_VAL;
             for (int k = 0; k < 3; ++k) {
-                const Point2 a = v[k], b = v[(k + 1) % 3];
+                const Point2 a = v[k];
+                const Point2 b = v[(k + 1) % 3];
                 if ((a.y - y) * (b.y - y) <= 0.0 && a.y != b.y) {
                     const double x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
                     *left = std::min(*left, x);
@@ -255,11 +471,13 @@ Forces integrate(const Section& s, double yTop, double xTop, double yBot, double
             }
         };
         for (std::size_t i = 1; i < cuts.size(); ++i) {
-            const double y0 = cuts[i - 1], y1 = cuts[i];
+            const double y0 = cuts[i - 1];
+            const double y1 = cuts[i];
             if (!(y1 > y0)) continue;
             for (const auto& g : gauss) {
                 const double y = 0.5 * (y0 + y1) + 0.5 * (y1 - y0) * g[0];
-                double left = 0.0, right = 0.0;
+                double left = 0.0;
+                double right = 0.0;
                 chord(y, &left, &right);
                 const double w = 0.5 * (y1 - y0) * g[1] * s.concrete->valueFx(strain(y), nullptr);
                 f.fz += w * (right - left);
@@ -273,91 +491,83 @@ Forces integrate(const Section& s, double yTop, double xTop, double yBot, double
 
 }  // namespace
 
-// Every point of every direction is the exact integral of its plane, the
-// ends are uniform tension and uniform compression, Fz never rises along a
-// direction, and the same bits come out on any number of threads.
+// A build places its points at the ratios VelboDirectionRatios gives on the
+// curves measured on the model, with and without the skip option: every
+// point of every direction is the exact integral of the plane at its ratio,
+// the ends are uniform tension and uniform compression, and Fz never rises
+// along a direction.
 TEST(VelboDirectionRatios, DomainsNearAndFarFromThePivotDepth)
 {
     StreamCapture capture;
     for (const auto& [degreeDivision, ratioDivision] : {std::pair{4, 100}, std::pair{2, 40}}) {
-        const int perDirection = ratioDivision + 1;
         const int directions = 4 * degreeDivision + 1;
         for (const direction_sections::Layout& layout : direction_sections::pivotLayouts()) {
-            SCOPED_TRACE(layout.name + " at " + std::to_string(degreeDivision) + "/" + std::to_string(ratioDivision));
-            Section s(layout);
-            const VelboNode2D g = s.model->sectionCalcSolidBarycenter();
-            std::vector<double> points;
-            {
-                const ThreadsSetting threads("1");
-                VelboSecDeformRC d(s.model.get());
-                const std::unique_ptr<VelboInteractionPoints> set(
-                    d.interactionSurface(degreeDivision, ratioDivision, VelboSecDeformRC::ISO_UNIFORM));
-                ASSERT_NE(set, nullptr);
-                points = direction_sections::pointsOf(*set);
-            }
-            ASSERT_EQ(points.size(), 3u * directions * perDirection);
+            for (const int option : {VelboSecDeformRC::ISO_UNIFORM, VelboSecDeformRC::ISO_SKIP_SAME_BARVALUE}) {
+                SCOPED_TRACE(layout.name + (option == VelboSecDeformRC::ISO_UNIFORM ? "" : ", skip") + " at " +
+                             std::to_string(degreeDivision) + "/" + std::to_string(ratioDivision));
+                Section s(layout);
+                const VelboBilinear* skip =
+                    option == VelboSecDeformRC::ISO_UNIFORM ? nullptr : dynamic_cast<const VelboBilinear*>(s.steel);
+                const int perDirection = skip ? ratioDivision + 2 : ratioDivision + 1;
+                const VelboNode2D g = s.model->sectionCalcSolidBarycenter();
+                std::vector<double> points;
+                {
+                    VelboSecDeformRC d(s.model.get());
+                    const std::unique_ptr<VelboInteractionPoints> set(
+                        d.interactionSurface(degreeDivision, ratioDivision, option));
+                    ASSERT_NE(set, nullptr);
+                    points = direction_sections::pointsOf(*set);
+                }
+                ASSERT_EQ(points.size(), 3u * directions * perDirection);
 
-            // The same bits on 3 threads and on every core, from the same
-            // geometry (a build leaves the section turned by 360 degrees).
-            for (const char* threads : {"3", static_cast<const char*>(nullptr)}) {
-                const ThreadsSetting setting(threads);
+                const double tension = s.steel->valueFx(0.01, nullptr) * s.barArea;
+                const double compression = s.concrete->valueFx(-0.002, nullptr) * s.concreteArea +
+                                           s.steel->valueFx(-0.002, nullptr) * s.barArea;
+                const double forceTolerance = 1e-11 * std::fabs(compression);
+                const double momentTolerance = forceTolerance * 700.0;
+                // The ratios of the points, on the curves measured on the model
+                // (a build leaves the section turned by 360 degrees).
                 s.model->sectionRestoreGeometry();
                 VelboSecDeformRC d(s.model.get());
-                const std::unique_ptr<VelboInteractionPoints> set(
-                    d.interactionSurface(degreeDivision, ratioDivision, VelboSecDeformRC::ISO_UNIFORM));
-                ASSERT_NE(set, nullptr);
-                const std::vector<double> again = direction_sections::pointsOf(*set);
-                ASSERT_EQ(again.size(), points.size());
-                for (std::size_t k = 0; k < points.size(); ++k) {
-                    ASSERT_EQ(bits(again[k]), bits(points[k]))
-                        << "threads " << (threads ? threads : "all") << " direction " << k / 3 / perDirection
-                        << " point " << k / 3 % perDirection;
-                }
-            }
-
-            const double tension = s.steel->valueFx(0.01, nullptr) * s.barArea;
-            const double compression = s.concrete->valueFx(-0.002, nullptr) * s.concreteArea +
-                                       s.steel->valueFx(-0.002, nullptr) * s.barArea;
-            const double forceTolerance = 1e-11 * std::fabs(compression);
-            const double momentTolerance = forceTolerance * 700.0;
-            // The ratios of the points, on the curves measured on the model.
-            s.model->sectionRestoreGeometry();
-            VelboSecDeformRC d(s.model.get());
-            const std::vector<VelboDirectionCurve> curves = d.directionCurves(nullptr, degreeDivision, ratioDivision);
-            ASSERT_EQ(curves.size(), static_cast<std::size_t>(directions));
-            for (int i = 0; i < directions; ++i) {
-                SCOPED_TRACE(i);
-                const double angle = (90.0 * i) / degreeDivision;
-                d.setAngle(angle);
-                const VelboDirectionRatios ratios =
-                    d.directionRatios(nullptr, ratioDivision, &curves[static_cast<std::size_t>(i)]);
-                ASSERT_EQ(ratios.count(), perDirection);
-                for (int j = 0; j < perDirection; ++j) {
-                    SCOPED_TRACE(j);
-                    // The point's plane, integrated on its own.
-                    d.setDefRatio(ratios.ratio(j));
-                    double xTop = 0.0, xBot = 0.0, yTop = 0.0, yBot = 0.0;
-                    d.xRange(&xTop, &xBot);
-                    d.yRange(&yTop, &yBot);
-                    const Forces f = integrate(s, yTop, xTop, yBot, xBot);
-                    VelboSectionForces exact;
-                    exact.setFz(f.fz);
-                    exact.setMx(f.mx);
-                    exact.setMy(f.my);
-                    exact.translate(g.xn(), g.yn());
-                    exact.rotate(angle);
-                    const double* made = &points[3 * (static_cast<std::size_t>(i) * perDirection + j)];
-                    EXPECT_NEAR(made[0], exact.fz(), forceTolerance);
-                    EXPECT_NEAR(made[1], exact.mx(), momentTolerance);
-                    EXPECT_NEAR(made[2], exact.my(), momentTolerance);
-                    if (j > 0) {
-                        EXPECT_LE(made[0], made[-3]) << "Fz rises";
+                const std::vector<VelboDirectionCurve> curves = d.directionCurves(skip, degreeDivision, ratioDivision);
+                ASSERT_EQ(curves.size(), static_cast<std::size_t>(directions));
+                for (int i = 0; i < directions; ++i) {
+                    SCOPED_TRACE(i);
+                    const double angle = (90.0 * i) / degreeDivision;
+                    d.setAngle(angle);
+                    const VelboDirectionRatios ratios =
+                        d.directionRatios(skip, ratioDivision, &curves[static_cast<std::size_t>(i)]);
+                    ASSERT_EQ(ratios.count(), perDirection);
+                    for (int j = 0; j < perDirection; ++j) {
+                        SCOPED_TRACE(j);
+                        // The point's plane, integrated on its own.
+                        d.setDefRatio(ratios.ratio(j));
+                        double xTop = 0.0;
+                        double xBot = 0.0;
+                        double yTop = 0.0;
+                        double yBot = 0.0;
+                        d.xRange(&xTop, &xBot);
+                        d.yRange(&yTop, &yBot);
+                        const Forces f = integrate(s, yTop, xTop, yBot, xBot);
+                        VelboSectionForces exact;
+                        exact.setFz(f.fz);
+                        exact.setMx(f.mx);
+                        exact.setMy(f.my);
+                        exact.translate(g.xn(), g.yn());
+                        exact.rotate(angle);
+                        const double* made = &points[3 * (static_cast<std::size_t>(i) * perDirection + j)];
+                        EXPECT_NEAR(made[0], exact.fz(), forceTolerance);
+                        EXPECT_NEAR(made[1], exact.mx(), momentTolerance);
+                        EXPECT_NEAR(made[2], exact.my(), momentTolerance);
+                        if (j > 0) {
+                            EXPECT_LE(made[0], made[-3]) << "Fz rises";
+                        }
                     }
+                    // Uniform tension first, uniform compression last.
+                    EXPECT_NEAR(points[3 * (static_cast<std::size_t>(i) * perDirection)], tension, forceTolerance);
+                    EXPECT_NEAR(points[3 * (static_cast<std::size_t>(i + 1) * perDirection - 1)], compression,
+                                forceTolerance);
                 }
-                // Uniform tension first, uniform compression last.
-                EXPECT_NEAR(points[3 * (static_cast<std::size_t>(i) * perDirection)], tension, forceTolerance);
-                EXPECT_NEAR(points[3 * (static_cast<std::size_t>(i + 1) * perDirection - 1)], compression,
-                            forceTolerance);
             }
         }
     }

@@ -38,26 +38,24 @@
 #include "velbocore/velbosecdeformrc.h"
 #include "velbocore/velbosectionforces.h"
 
-// Every allocation of the process through operator new is counted. With
-// the replacements in sight, the compiler takes every new and delete of this
-// file for a mismatched pair; they are not.
+// Every allocation of the process through operator new is counted; the
+// triples of forces take theirs from malloc, by their own operator new, and
+// are not. With the replacements in sight, the compiler takes every new and
+// delete of this file for a mismatched pair; they are not.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> g_allocations{0};
-// Allocations on threads other than this one, when it is set, and those of
-// them that are not of a triple of forces.
+// Allocations on threads other than this one, when it is set.
 std::thread::id g_allocatingThread;
 std::atomic<long> g_otherThreadAllocations{0};
-std::atomic<long> g_otherThreadNonTriples{0};
 }
 
 namespace {
-void count(std::size_t size)
+void count(std::size_t)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (g_allocatingThread != std::thread::id() && std::this_thread::get_id() != g_allocatingThread) {
         g_otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
-        if (size != sizeof(VelboSectionForces)) g_otherThreadNonTriples.fetch_add(1, std::memory_order_relaxed);
     }
 }
 }  // namespace
@@ -406,8 +404,8 @@ TEST(VelboDomainSweep, PointsAreTheSameWhenTheCallingThreadIsHeldUp)
 
 TEST(VelboDomainSweep, HeapAllocationsOfABuildDoNotGrowWithTheStrainSteps)
 {
-    // Whatever the number of strain steps, a build allocates the same but
-    // for the one triple of each stored point.
+    // Whatever the number of strain steps, a build allocates as often
+    // through operator new: the triples of its points come from malloc.
     {
         // What the first build of the process sets up once, and the
         // storage the pools of meshes, triangles and half-edges keep.
@@ -419,61 +417,69 @@ TEST(VelboDomainSweep, HeapAllocationsOfABuildDoNotGrowWithTheStrainSteps)
     for (const char* threads : {"1", "4"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
         const ThreadsSetting setting(threads);
-        std::vector<long> besidesPoints;
+        std::vector<long> allocations;
         for (const int ratioDivision : {10, 40, 160}) {
             StreamCapture capture;
             VelboModeler modeler;
             domain_sections::rectangle(modeler, 8);
             const long before = g_allocations.load();
             ASSERT_TRUE(modeler.buildDomain(6, ratioDivision, false));
-            const long allocations = g_allocations.load() - before;
-            const long points = 25L * (ratioDivision + 1);
-            besidesPoints.push_back(allocations - points);
+            allocations.push_back(g_allocations.load() - before);
         }
-        EXPECT_EQ(besidesPoints[1], besidesPoints[0]);
-        EXPECT_EQ(besidesPoints[2], besidesPoints[0]);
+        EXPECT_EQ(allocations[1], allocations[0]);
+        EXPECT_EQ(allocations[2], allocations[0]);
         // Threads, buffers, messages and the end state of the model: a
         // few per triangle at most.
-        EXPECT_LT(besidesPoints[0], 64 * 128);
+        EXPECT_LT(allocations[0], 64 * 128);
     }
 }
 
-// A worker thread allocates the triples of the points it makes and nothing
-// else: the calling thread makes every buffer of the build, the pilots'
-// rooms among them, so that the threads take no memory of their own from
-// the allocator but what the domain keeps.
+// A worker thread allocates nothing through operator new, and no memory
+// but the triples of the points it makes: the calling thread makes every
+// buffer of the build, the curves' rooms among them, so that the threads
+// take no memory of their own from the allocator but what the domain keeps,
+// and none of them throws for want of it.
 TEST(VelboDomainSweep, WorkerThreadsAllocateOnlyTheTriplesOfTheirPoints)
 {
     StreamCapture capture;
-    // Directions of few points and of many.
+    // Directions of few points and of many, whole directions to a piece and
+    // parts of one.
     for (const auto& [degreeDivision, ratioDivision] : {std::pair{6, 40}, std::pair{1, 9000}, std::pair{6, 8}}) {
         SCOPED_TRACE(std::to_string(degreeDivision) + "/" + std::to_string(ratioDivision));
-        const ThreadsSetting setting("4");
-        VelboModeler modeler;
-        domain_sections::rectangle(modeler, 8);
+        SectionFixture s;
+        const VelboCostitutiveLaw* concrete =
+            s.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::CONCRETE_C2025_PARABOLA));
+        const VelboCostitutiveLaw* steel = s.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::STEEL_B450C_BILINEAR));
+        s.rectangle(0, 0, 300, 500, concrete);
+        for (const double x : {50.0, 150.0, 250.0}) {
+            s.bar(x, 50, 10, steel);
+            s.bar(x, 450, 10, steel);
+        }
+        VelboSecDeformRC d(s.model.get());
+        const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
+        VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), s.model->sectionCalcSolidBarycenter(), nullptr,
+                               degreeDivision, ratioDivision, 100.0);
         g_otherThreadAllocations.store(0);
-        g_otherThreadNonTriples.store(0);
         g_allocatingThread = std::this_thread::get_id();
-        const bool built = modeler.buildDomain(degreeDivision, ratioDivision, false);
+        const bool built = sweep.run(4);
         g_allocatingThread = std::thread::id();
         EXPECT_TRUE(built);
-        EXPECT_EQ(g_otherThreadNonTriples.load(), 0);
+        EXPECT_EQ(g_otherThreadAllocations.load(), 0);
         // Each of the three workers makes at least its first piece.
-        EXPECT_GT(g_otherThreadAllocations.load(), 0);
-        EXPECT_LT(g_otherThreadAllocations.load(), (4L * degreeDivision + 1) * (ratioDivision + 1));
+        EXPECT_EQ(sweep.threadsMakingPoints(), 4);
+        delete sweep.releasePoints();
     }
 }
 
-// The count sees what it claims: an allocation on another thread, in the
-// cache lines the sweep's buffers take or of a triple, is counted, and only
-// the triple counts as one.
+// The count sees what it claims: an allocation through operator new on
+// another thread, plain or in the cache lines the sweep's buffers take, is
+// counted; a triple of forces, which takes malloc's memory, is not.
 TEST(VelboDomainSweep, AnAllocationOnAnotherThreadIsCounted)
 {
     enum Kind { PLAIN, ALIGNED, TRIPLE };
     for (const Kind kind : {PLAIN, ALIGNED, TRIPLE}) {
         SCOPED_TRACE(kind);
         g_otherThreadAllocations.store(0);
-        g_otherThreadNonTriples.store(0);
         g_allocatingThread = std::this_thread::get_id();
         std::thread other([kind] {
             if (kind == ALIGNED) {
@@ -483,7 +489,8 @@ TEST(VelboDomainSweep, AnAllocationOnAnotherThreadIsCounted)
                 std::vector<double> buffer(100);
             } else {
                 const VelboSectionForces* triple =
-                    new VelboSectionForces(1.0, 2.0, 3.0, VelboSectionForces::Uncounted{});
+                    new (std::nothrow) VelboSectionForces(1.0, 2.0, 3.0, VelboSectionForces::Uncounted{});
+                EXPECT_NE(triple, nullptr);
                 // Counted before it goes, as the build counts its triples.
                 VelboSectionForces::countMade(1);
                 delete triple;
@@ -491,8 +498,7 @@ TEST(VelboDomainSweep, AnAllocationOnAnotherThreadIsCounted)
         });
         other.join();
         g_allocatingThread = std::thread::id();
-        EXPECT_EQ(g_otherThreadAllocations.load(), 1);
-        EXPECT_EQ(g_otherThreadNonTriples.load(), kind == TRIPLE ? 0 : 1);
+        EXPECT_EQ(g_otherThreadAllocations.load(), kind == TRIPLE ? 0 : 1);
     }
 }
 
@@ -574,7 +580,8 @@ TEST(VelboDomainSweep, AskingForTheThreadsMovesNoNode)
     VelboSecDeformRC d(s.model.get());
     const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
     {
-        const VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), VelboNode2D(150.0, 250.0), nullptr, 6, 40);
+        const VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), VelboNode2D(150.0, 250.0), nullptr, 6, 40,
+                                     100.0);
         EXPECT_GE(sweep.threads(), 1);
     }
     expectSameBits(coordinates(), turned, "nodes");
@@ -633,7 +640,8 @@ TEST(VelboDomainSweep, AnExceptionOfTheCallingThreadMeanwhileEndsTheRun)
         s.bar(40, 460, 10, steel);
         VelboSecDeformRC d(s.model.get());
         const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
-        VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), s.model->sectionCalcSolidBarycenter(), nullptr, 6, 400);
+        VelboDomainSweep sweep(*s.model, limits, *d.clsLaw(), s.model->sectionCalcSolidBarycenter(), nullptr, 6,
+                               400, 100.0);
         EXPECT_THROW(sweep.run(threads, [] { throw std::runtime_error("meanwhile"); }), std::runtime_error);
         EXPECT_EQ(sweep.releasePoints(), nullptr);
     }

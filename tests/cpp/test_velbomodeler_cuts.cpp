@@ -136,10 +136,12 @@ void addSquare(VelboModeler& modeler, double side, double inset, double radius)
 // The rectangle with one bar of the given radius at (50, 450), its domain
 // built at (2, 2): the middle point of a direction lies halfway along its
 // curve, between moments of opposite sign.
+// Only the uniform states in every direction, whose moments have opposite
+// signs: a cut between them interpolates across their whole difference.
 void addBeamWithOneBar(VelboModeler& modeler, double radius)
 {
     addBeam(modeler, {{50.0, 450.0, radius}});
-    ASSERT_TRUE(modeler.buildDomain(2, 2, false));
+    ASSERT_TRUE(modeler.buildDomain(2, 1, false));
 }
 
 // What the cuts read: a refused cut leaves all of it as it was.

@@ -4,10 +4,11 @@
 //
 // The file is written by the disabled test below:
 //   build/test_velbomodeler_domain_golden --gtest_also_run_disabled_tests --gtest_filter='*WriteGolden*'
-// It was last written when every direction came to place its points along
-// its own curve, from a build whose points the table test of the direction
-// ratios (test_velbodirectionratios) checks, point by point, against the
-// integral of each point's plane made on its own.
+// It was last written when every direction came to measure its curve in the
+// domain's common scale from a pilot of a fixed number of planes, from a
+// build whose points the table test of the direction ratios
+// (test_velbodirectionratios) checks, point by point, against the integral
+// of each point's plane made on its own.
 
 #include <gtest/gtest.h>
 

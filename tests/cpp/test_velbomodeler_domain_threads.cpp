@@ -52,7 +52,7 @@ std::unique_ptr<VelboDomainSweep> sweepOf(SectionFixture& s, int degreeDivision,
     const VelboStrainPath::Limits limits{d.maxTopTrac(), d.maxTopComp(), d.maxBotTrac(), d.maxCompUniform()};
     return std::unique_ptr<VelboDomainSweep>(new VelboDomainSweep(*s.model, limits, *d.clsLaw(),
                                                                   s.model->sectionCalcSolidBarycenter(), nullptr,
-                                                                  degreeDivision, ratioDivision));
+                                                                  degreeDivision, ratioDivision, 100.0));
 }
 
 // The threads the build of the section at these divisions would run on.

@@ -4,36 +4,38 @@
 #include <optional>
 #include <vector>
 
+#include "velbocore/velbobarforces.h"
 #include "velbocore/velbostrainpath.h"
 
+class VelboAreaProperties;
+
 // The curve of forces (Fz, Mx, My) of one direction along its strain path,
-// measured by a pilot of strain planes, so that the points of the direction
-// can be placed at even steps of its length (VelboDirectionRatios).
+// measured so that the points of the direction can be placed at even steps
+// of its length (VelboDirectionRatios).
 //
-// The pilot's planes are placed by a parameter w that runs through each
-// stage's own quantity (VelboStrainPath::ratioInStage): stage s covers w from
-// s to s + 1. The pilot starts with the planes at the ends of the stages and
-// those where the curve turns, as the concrete starts to carry stress and as
-// rows of bars yield (VelboCurveTurns). Between two planes the points are
-// placed as if the curve moved at one pace in w, so the pilot then halves,
-// round by round, the steps of which that is not shown:
-// - a step that no halving has shown to move evenly, while it holds more
-//   than two points of the direction;
-// - a step shown even, while it holds more than a point and its speed in w
-//   differs too much from that of a step beside it in the same stage.
-// A halving shows a step even when its two halves are about as long. A
-// round whose planes do not fit the pilot's room is not taken, so that a
-// pilot never outgrows room(). Every choice weighs a step against a share
-// of the curve's length, against its own halves or against its neighbours'
-// speeds, never against the other steps of its round, so that neither
-// rounding nor a tie between equal steps decides which planes the pilot
-// holds; and each weighs the direction's own curve, so that a direction's
-// pilot is the same whoever takes it.
+// Places along the path run through each stage's own quantity
+// (VelboStrainPath::ratioInStage): stage s covers the places s to s + 1.
+// The curve is the sum of two parts:
+// - the bars (VelboBarForces), worked out at any place from their law, the
+//   places where they yield included;
+// - the concrete, from a pilot of strain planes that gives its forces and
+//   how fast they change, joined by cubic Hermite arcs.
 //
-// The length is then measured with one scale for every direction of a
-// domain (measure): Fz over its range, and both moments over the larger of
-// their two ranges, so that point j of neighbouring directions lie at
-// matching places of the domain's surface.
+// Besides the ends of the stages and the place where the top of the
+// concrete starts to carry stress, the pilot takes two passes of a number
+// of planes fixed by the ratio division alone: a first spread evenly over
+// the places from where the concrete starts on, and a second spread at even
+// shares of a measure that weighs each step of the first by how much its
+// concrete turns, how far it moves and how long it is. The length is summed
+// piece by piece between the planes and the bars' turns, from the curve's
+// speed at the ends and the middle of each piece. Every plane moves
+// continuously with the section and its laws, and so does every length and
+// every share: the points never jump when the section changes a little.
+//
+// The length is measured in one scale for every direction of a domain,
+// known before any pilot is taken (scaleOf), so that each direction is
+// measured as soon as its pilot is taken and point j of neighbouring
+// directions lie at matching places of the domain's surface.
 class VelboDirectionCurve
 {
 public:
@@ -42,140 +44,215 @@ public:
         double fz;
         double moment;
     };
+    // Fz over its fall from uniform tension to uniform compression (the
+    // same in every direction), the moments over that fall times a length
+    // of the section: 0.8 times the radius of gyration of the concrete about
+    // its barycentre, about where the moments of a domain span.
+    static Scale scaleOf(double tensionFz, double compressionFz, double radiusOfGyration);
+    // The radius of gyration about its barycentre of an area given by its
+    // properties about the origin.
+    static double radiusOfGyration(const VelboAreaProperties& area);
 
-    // The range of the forces over the planes of several curves; its scale
-    // measures all of them alike.
-    class Extent
-    {
-    public:
-        void widen(const VelboDirectionCurve& curve);
-        // Fz over its range, the moments over the larger of their ranges; a
-        // range that is not positive and finite leaves its forces out.
-        Scale scale() const;
-
-    private:
-        bool m_empty = true;
-        double m_low[3] = {0.0, 0.0, 0.0};
-        double m_high[3] = {0.0, 0.0, 0.0};
+    // What every direction of a domain takes its curve with.
+    struct Domain {
+        Scale scale;
+        // The strain where the concrete law starts to carry stress (its
+        // highest limit), or not a number.
+        double concreteStart;
+        // What the points are taken about (VelboSectionForces::translate).
+        double momentX;
+        double momentY;
     };
 
-    // Room for the pilot of a direction of ratioDivision steps, so that
-    // taking it allocates nothing.
-    explicit VelboDirectionCurve(int ratioDivision);
+    // What a plane of the pilot gives (VelboDomainEvaluator::pilot): the
+    // forces of the whole section, those of the concrete alone, and how fast
+    // the concrete's change with the place, once for each rate asked for.
+    struct PilotForces {
+        double total[3];
+        double concrete[3];
+        double rate[2][3];
+    };
 
-    // The most planes the pilot of a direction of ratioDivision steps holds.
-    static int room(int ratioDivision);
+    // Room for the pilot and the measure of a direction of ratioDivision
+    // steps with up to `turnRoom` turns of its bars, so that taking and
+    // measuring it allocates nothing.
+    VelboDirectionCurve(int ratioDivision, std::size_t turnRoom);
 
-    // How many of the bars' turns the pilot of a direction of ratioDivision
-    // steps takes (the shares of VelboCurveTurns).
-    static int turns(int ratioDivision);
+    // The most planes the pilot of a direction of ratioDivision steps
+    // takes: its passes and the ends of its stages, and one more in each
+    // stage where the concrete starts to carry stress inside it.
+    static int pilotPlanes(int ratioDivision);
 
-    // Takes the pilot of the path: pointAt(ratio, point) writes the forces
-    // (Fz, Mx, My) of the plane at the ratio into point[0..2] and gives
-    // false when it cannot make them, which this gives back. turns: where
-    // the curve turns, stage + fraction, in order (VelboCurveTurns). The
-    // planes are asked for in order of w within each round.
-    template <typename PointAt>
-    bool take(const VelboStrainPath& path, const std::vector<double>& turns, PointAt&& pointAt)
+    // Takes the pilot of the path and measures the curve in the domain's
+    // scale, with the bars of the direction (in its geometry, turned back by
+    // cosine and sine as its points are) worked out in barForces.
+    // pilotAt(ratio, rates, count, forces) makes the plane at the ratio and
+    // its concrete's rate of change for each of the `count` plane rates,
+    // giving false when it cannot, which this gives back.
+    template <typename PilotAt>
+    bool take(const VelboStrainPath& path, const Domain& domain, const std::vector<VelboBarForces::Bar>& bars,
+              double cosine, double sine, VelboBarForces& barForces, PilotAt&& pilotAt)
     {
-        m_start(path, turns);
-        for (Plane& plane : m_planes) {
-            if (!m_evaluate(plane, pointAt)) {
+        barForces.set(path, bars, domain.momentX, domain.momentY, cosine, sine);
+        m_start(path, domain.concreteStart);
+        for (std::size_t k = 0; k < m_knots.size(); ++k) {
+            if (!m_evaluate(m_knots[k], pilotAt)) {
+                // Nothing of a pilot cut short is read.
+                m_path.reset();
                 return false;
             }
         }
-        m_setRefinementScale();
-        while (m_markRound()) {
-            m_insertMarked();
-            for (Plane& plane : m_planes) {
-                if (plane.fresh && !m_evaluate(plane, pointAt)) {
-                    return false;
-                }
+        m_addSecondPass(domain.scale);
+        for (std::size_t k = 0; k < m_knots.size(); ++k) {
+            if (m_knots[k].fresh && !m_evaluate(m_knots[k], pilotAt)) {
+                m_path.reset();
+                return false;
             }
         }
+        m_measure(barForces, domain.scale);
         return true;
     }
 
-    // Measures the length of the curve up to every plane of the pilot.
-    void measure(const Scale& scale);
-    // Measures every curve in the scale of them all (Extent); a curve
-    // with no pilot taken adds nothing to it.
-    static void measureTogether(std::vector<VelboDirectionCurve>& curves);
-
-    // Whether a pilot was taken.
+    // Whether a pilot was taken and measured.
     bool taken() const { return m_path.has_value(); }
-    // The number of planes of the pilot.
-    int size() const { return static_cast<int>(m_planes.size()); }
+    // The planes of the pilot taken.
+    int size() const { return static_cast<int>(m_knots.size()); }
     // The ratio of the plane at the share (0 to 1) of the measured length;
-    // the share itself before a pilot is taken. step: where to start
-    // looking for the step of the pilot that holds it, left where it was
-    // found, so that rising shares are found at once.
-    double ratioAtShare(double share, std::size_t& step) const;
+    // the share itself before a pilot is taken. cursor: where to start
+    // looking for it, left where it was found, so that rising shares are
+    // found at once.
+    double ratioAtShare(double share, std::size_t& cursor) const;
     // The share of the measured length up to the plane of the rebar pivot
     // at the ratio (clamped to that stage); 0 before a pilot is taken.
     double rebarPivotShare(double ratio) const;
-    // The forces of the pilot's first or last plane, uniform tension and
-    // uniform compression, into forces[0..2] when the ratio is theirs: the
-    // ends of a direction need not be made again. False otherwise.
+    // The forces of the whole section at uniform tension or uniform
+    // compression into forces[0..2] when the ratio is theirs: the ends of a
+    // direction need not be made again. False otherwise.
     bool endForces(double ratio, double* forces) const;
+    // A copy holding what the ratios read and no room besides, for a
+    // direction whose points several threads make.
+    VelboDirectionCurve measured() const;
 
 private:
-    struct Plane {
+    struct Knot {
         double w;
-        double forces[3];
-        // The measured length up to this plane; while the pilot is taken,
-        // the length of the step to the next plane.
-        double arc;
-        // Once measured: how far w moves along the step to the next plane
-        // for each unit of its length.
-        double wPerArc;
-        // Made by the last round, its forces still to be taken.
+        double concrete[3];
+        // The rates on the side of the place before it and after it: they
+        // differ at the end of a stage.
+        double rateBefore[3];
+        double rateAfter[3];
+        double total[3];
+        // The second pass's turn, move and share of its measure of the step
+        // to the next knot.
+        double turn;
+        double move;
+        double mass;
         bool fresh;
-        // Made halfway along a step by the last round: the two steps beside
-        // it are the halves to weigh against each other.
-        bool middle;
-        // The step to the next plane moves evenly enough, as its halving
-        // showed.
-        bool even;
-        // The step to the next plane is halved in the next round.
-        bool halve;
+    };
+    // A piece of the measure, between two breaks, along a variable v that
+    // the bars' forces follow smoothly there: the place itself, or in the
+    // top-fibre pivot the logarithm of the depth of the neutral axis (the
+    // bars and the ratio follow the inverse of the depth, the concrete the
+    // depth itself). The curve's speed along v is known at the piece's
+    // ends and middle: the halves' lengths are those under the parabola
+    // through the three, and on each half the speed runs evenly from one
+    // end's to the other's, so that the fraction of v at a length is the
+    // root of a quadratic.
+    struct Sample {
+        // Where the piece starts and ends, and the ratios there.
+        double w0;
+        double w1;
+        double ratio0;
+        double ratio1;
+        // How far v runs along the logarithm of the depth, nothing along
+        // the place, and 1 / expm1(-that).
+        double logDepth;
+        double inverseFall;
+        // The length up to the piece, and its own.
+        double length;
+        double span;
+        // Each half: its length, the inverse of it (nothing for none), the
+        // share of the speed at its start, and 1 - twice that share.
+        struct Half {
+            double length;
+            double inverse;
+            double start;
+            double bend;
+        } half[2];
     };
 
-    template <typename PointAt>
-    bool m_evaluate(Plane& plane, PointAt& pointAt)
+    VelboDirectionCurve() = default;
+
+    template <typename PilotAt>
+    bool m_evaluate(Knot& knot, PilotAt& pilotAt)
     {
-        if (!pointAt(m_ratioAt(plane.w), plane.forces)) {
+        const VelboStrainPath& path = *m_path;
+        // At the end of a stage the plane changes at one rate on each side;
+        // uniform tension and compression have one side each.
+        const int whole = static_cast<int>(knot.w);
+        const bool stageEnd = knot.w == static_cast<double>(whole);
+        const int before = stageEnd ? whole - 1 : whole;
+        const int after = stageEnd && whole == VelboStrainPath::kStages ? -1 : whole;
+        VelboStrainPath::PlaneRate rates[2];
+        int count = 0;
+        if (before >= 0) {
+            rates[count++] = path.planeRate(static_cast<VelboStrainPath::Stage>(before), knot.w - before);
+        }
+        if (after >= 0 && after != before) {
+            rates[count++] = path.planeRate(static_cast<VelboStrainPath::Stage>(after), knot.w - after);
+        }
+        PilotForces forces{};
+        if (!pilotAt(m_ratioAt(knot.w), rates, count, forces)) {
             return false;
         }
-        plane.fresh = false;
+        for (int c = 0; c < 3; ++c) {
+            knot.concrete[c] = forces.concrete[c];
+            knot.total[c] = forces.total[c];
+            knot.rateBefore[c] = forces.rate[0][c];
+            knot.rateAfter[c] = forces.rate[count - 1][c];
+        }
+        knot.fresh = false;
         return true;
     }
 
-    // The planes at the ends of the stages and at the turns.
-    void m_start(const VelboStrainPath& path, const std::vector<double>& turns);
-    // The scale of the pilot's own choices, from the planes it starts with.
-    void m_setRefinementScale();
-    // Marks the steps of the next round: false when there are none, or more
-    // than the room takes.
-    bool m_markRound();
-    // A plane halfway (in w) along every marked step.
-    void m_insertMarked();
-    // The length of the step from plane k to plane k + 1, the forces
-    // multiplied by the inverse of the scale.
-    double m_step(std::size_t k, const Scale& inverse) const;
-    // The ratio of the plane at w.
+    // The planes at the ends of the stages, where the concrete starts to
+    // carry stress, and the first pass.
+    void m_start(const VelboStrainPath& path, double concreteStart);
+    // The knots by place, from two runs by place: those before `sorted`
+    // and the rest.
+    void m_sortKnots(std::size_t sorted);
+    // The second pass, among the planes of the first.
+    void m_addSecondPass(const Scale& scale);
+    // The length of the curve piece by piece, the bars' turns among the breaks.
+    void m_measure(const VelboBarForces& bars, const Scale& scale);
+    // The halves' lengths and cubics of a piece from the speeds at its ends
+    // and middle.
+    static void m_shape(Sample& piece, double speed0, double speedMiddle, double speed1);
+    // The fraction of a piece's v at the length g along it.
+    static double m_fractionAt(const Sample& piece, double g);
+    // The concrete's forces at w by the Hermite arc of knots k and k + 1.
+    void m_concreteAt(std::size_t k, double w, double* out) const;
+    // The ratio of the plane at the place w.
     double m_ratioAt(double w) const;
-    // Whether w is the end of a stage, where a step's speed in w says
-    // nothing of its neighbour's.
-    bool m_stageEnd(double w) const;
 
-    int m_ratioDivision;
-    int m_room;
+    int m_ratioDivision = 1;
+    int m_firstPass = 0;
+    int m_secondPass = 0;
+    // The place before which the concrete carries no stress.
+    double m_concreteFrom = 0.0;
     std::optional<VelboStrainPath> m_path;
-    // The inverse of the scale of the pilot's own choices.
-    Scale m_refinementScale;
-    // The planes of the pilot, by w.
-    std::vector<Plane> m_planes;
-    // Whether the curve has a length, measured in arc.
-    bool m_measured;
+    // The pilot's planes by place.
+    std::vector<Knot> m_knots;
+    std::vector<Knot> m_merge;
+    // The places where the measure's pieces end: the knots (by index) and
+    // the bars' turns (knot -1, and their places in m_turns).
+    struct Break {
+        double w;
+        int knot;
+    };
+    std::vector<double> m_turns;
+    std::vector<Break> m_breaks;
+    std::vector<Sample> m_samples;
+    // Whether the curve has a length.
+    bool m_measured = false;
 };

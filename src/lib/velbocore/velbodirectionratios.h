@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
+#include "velbocore/velbobarforces.h"
+#include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbostrainpath.h"
 
 class VelboBilinear;
-class VelboDirectionCurve;
 
 // The ratios of the points of one direction along its strain path, the one
 // source of them for every way a domain is built. Without skipBarLaw there
@@ -28,6 +31,29 @@ public:
     // they last; none is needed when the direction has no inner point.
     VelboDirectionRatios(const VelboStrainPath& path, const VelboBilinear* skipBarLaw, int ratioDivision,
                          const VelboDirectionCurve* curve = nullptr);
+
+    // The ratios of a direction as every way of building a domain takes
+    // them: when a point lies between its ends, its curve is taken first
+    // (VelboDirectionCurve::take, with the bars of the direction turned back
+    // by cosine and sine); none when a plane of the pilot cannot be made.
+    // The ratios read the curve while they last.
+    template <typename PilotAt>
+    static std::optional<VelboDirectionRatios> ofDirection(const VelboStrainPath& path,
+                                                           const VelboBilinear* skipBarLaw, int ratioDivision,
+                                                           const VelboDirectionCurve::Domain& domain,
+                                                           const std::vector<VelboBarForces::Bar>& bars,
+                                                           double cosine, double sine, VelboBarForces& barForces,
+                                                           VelboDirectionCurve& curve, PilotAt&& pilotAt)
+    {
+        const VelboDirectionRatios plain(path, skipBarLaw, ratioDivision);
+        if (!plain.innerPoints()) {
+            return plain;
+        }
+        if (!curve.take(path, domain, bars, cosine, sine, barForces, pilotAt)) {
+            return std::nullopt;
+        }
+        return VelboDirectionRatios(path, skipBarLaw, ratioDivision, &curve);
+    }
 
     // The number of points of the direction.
     int count() const { return m_count; }

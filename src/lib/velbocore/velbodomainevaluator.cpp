@@ -203,7 +203,8 @@ VelboStrainPath VelboDomainEvaluator::turnTo(double angle, Workspace& ws) const
     m_turnNodes(ws);
     m_turnTriangles(ws);
     for (std::size_t c = 0; c < m_circles.size(); ++c) {
-        ws.m_bars[c] = VelboCurveTurns::Bar{ws.m_y[static_cast<std::size_t>(m_circles[c].node)], m_circles[c].area};
+        const std::size_t node = static_cast<std::size_t>(m_circles[c].node);
+        ws.m_bars[c] = VelboBarForces::Bar{ws.m_x[node], ws.m_y[node], m_circles[c].area};
     }
     return VelboStrainPath(m_limits, m_ranges(ws));
 }

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "velbocore/velboareaproperties.h"
-#include "velbocore/velbocurveturns.h"
+#include "velbocore/velbobarforces.h"
+#include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbolineallocator.h"
 #include "velbocore/velbonode2d.h"
 #include "velbocore/velbostrainpath.h"
@@ -47,6 +48,11 @@ public:
     // takes; and the strains at which the concrete is sliced.
     const std::vector<double>& barLimits() const { return m_barLimits; }
     const std::vector<double>& sliceStrains() const { return m_sliceStrains; }
+    // The law of the last bar, which the strain path takes.
+    const VelboCostitutiveLaw& barLaw() const { return *m_barLaws[static_cast<std::size_t>(m_circles.back().law)].law; }
+    // What the points are taken about.
+    double momentX() const { return m_momentX; }
+    double momentY() const { return m_momentY; }
 
     // Reads the saved geometry of the nodes, about whose concrete barycentre
     // every direction turns. The model's nodes are put back to it, as the
@@ -62,8 +68,11 @@ public:
         // only changes on that thread.
         Workspace(const VelboDomainEvaluator& evaluator, VelboSectionForces& forces);
 
-        // The bars in the geometry of the current direction.
-        const std::vector<VelboCurveTurns::Bar>& bars() const { return m_bars; }
+        // The bars in the geometry of the current direction, and the turn
+        // that takes its points back.
+        const std::vector<VelboBarForces::Bar>& bars() const { return m_bars; }
+        double cosine() const { return m_cosine; }
+        double sine() const { return m_sine; }
 
     private:
         friend class VelboDomainEvaluator;
@@ -76,7 +85,7 @@ public:
         VelboLineVector<double> m_x;
         VelboLineVector<double> m_y;
         VelboLineVector<TurnedTriangle> m_triangles;
-        std::vector<VelboCurveTurns::Bar> m_bars;
+        std::vector<VelboBarForces::Bar> m_bars;
         // The cosine and sine of the turn of the current direction, which
         // turn its nodes and turn its points back.
         double m_cosine = 1.0;
@@ -111,11 +120,14 @@ public:
     // back as the points are; each bit for bit what the model gives (the
     // triangles' elementForcesByLaw and elementForceRatesByLaw summed in
     // list order, then translate and rotate).
-    struct PilotForces {
-        double total[3];                 // the point, bit for bit what point() gives at the ratio
-        double concrete[3];              // the triangles alone
-        double rate[kPilotRates][3];     // the triangles' rate under each plane rate asked for
-    };
+    // What a plane of a direction's pilot gives: the point (bit for bit what
+    // point() gives at the ratio), the share of the concrete in it, and how
+    // fast that share changes as the plane moves along the path, under each
+    // plane rate asked for. Each triple is moved to the moment point and
+    // turned back as the points are; each bit for bit what the model gives
+    // (the triangles' elementForcesByLaw and elementForceRatesByLaw summed
+    // in list order, then translate and rotate).
+    using PilotForces = VelboDirectionCurve::PilotForces;
     // The pilot plane of the path at the ratio, with the concrete's rate
     // under rates[0 .. rateCount - 1] (rateCount 1 to kPilotRates; the
     // rates not asked for are zero), made in one pass over the elements.

@@ -12,36 +12,51 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
 
+#include "velbocore/velbobarforces.h"
 #include "velbocore/velbodirectionratios.h"
 #include "velbocore/velbointeractionpoints.h"
 #include "velbocore/velbosectionforces.h"
 #include "velbocore/velbosectionmodel.h"
 
-// What one thread works with: its workspace, the turns of the bars of the
-// direction whose pilot it takes, and the direction it is turned to with
-// that direction's ratios; cache lines of its own.
+namespace {
+// A piece of about this much work (triangle-points): some ten milliseconds,
+// so that the calling thread asks the interruption check often enough.
+constexpr double kPieceWork = 1 << 20;
+// A direction is split into pieces only past this much work, or when there
+// are too few directions to keep every thread busy: each piece of a
+// direction takes the direction's pilot again.
+constexpr double kDirectionWork = 1 << 24;
+// With more than one thread, pieces enough for a few a thread, so that the
+// threads finish together.
+constexpr int kPiecesPerThread = 8;
+}  // namespace
+
+// What one thread works with: its workspace, the bars and the curve of the
+// direction it is turned to, with that direction's ratios; cache lines of
+// its own. The calling thread makes it, so that a worker allocates nothing
+// but the triples of its points.
 class alignas(64) VelboDomainSweep::Worker {
 public:
     Worker(const VelboDomainEvaluator& evaluator, VelboSectionForces& forces, int ratioDivision)
         : workspace(evaluator, forces),
-          turns(evaluator.barLimits(), static_cast<std::size_t>(evaluator.circles()),
-                VelboDirectionCurve::turns(ratioDivision), evaluator.sliceStrains())
+          bars(evaluator.barLaw(), static_cast<std::size_t>(evaluator.circles())),
+          curve(ratioDivision, bars.turnRoom(static_cast<std::size_t>(evaluator.circles())))
     {
     }
 
     VelboDomainEvaluator::Workspace workspace;
-    VelboCurveTurns turns;
-    // The direction whose points the workspace is turned to, -1 before the first.
+    VelboBarForces bars;
+    VelboDirectionCurve curve;
+    // The direction the workspace is turned to, -1 before the first.
     int direction = -1;
     std::optional<VelboStrainPath> path;
     std::optional<VelboDirectionRatios> ratios;
-    // Whether this thread came to the measure of the curves.
-    bool measured = false;
     // The triples this thread made, not yet counted as live, and its pieces.
     unsigned int made = 0;
     std::size_t pieces = 0;
@@ -56,22 +71,17 @@ struct VelboDomainSweep::Crew {
         VelboSectionForces forces;
     };
 
-    // The pieces: slots [pieceSize * p, pieceSize * (p + 1)), the last one shorter.
-    std::size_t pieceSize = 1;
+    // The pieces: whole directions, `directionsPerPiece` to a piece, or,
+    // when `partsPerDirection` is above 1, that many parts of each direction.
     std::size_t pieces = 0;
+    std::size_t directionsPerPiece = 1;
+    std::size_t partsPerDirection = 1;
     std::vector<Forces> forces;
     std::vector<std::unique_ptr<Worker>> workers;
-    alignas(64) std::atomic<int> nextDirection{0};
     alignas(64) std::atomic<std::size_t> nextPiece{0};
     std::atomic<bool> failed{false};
     std::atomic<bool> outOfMemory{false};
     alignas(64) std::mutex mutex;
-    // The threads that take part, known once every worker is started; until
-    // then no thread passes the measure.
-    int taking = INT_MAX;
-    int measuring = 0;
-    bool measured = false;
-    std::condition_variable curvesMeasured;
     int working = 0;
     std::condition_variable finished;
     std::vector<std::thread> threads;
@@ -87,20 +97,6 @@ struct VelboDomainSweep::Crew {
 };
 
 namespace {
-// Waits on the calling thread until `ready`, asking the interruption check
-// every few milliseconds meanwhile, without the lock.
-template <typename Ready>
-void waitAsking(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, Ready ready,
-                const std::function<bool()>& stopAsked)
-{
-    constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
-    while (!condition.wait_for(lock, kWaitBetweenChecks, ready)) {
-        lock.unlock();
-        stopAsked();
-        lock.lock();
-    }
-}
-
 // A direction whose strain planes the evaluator can make: a span that is
 // positive, under a path of finite length.
 bool pathOfPlanes(const VelboStrainPath& path)
@@ -111,7 +107,8 @@ bool pathOfPlanes(const VelboStrainPath& path)
 
 VelboDomainSweep::VelboDomainSweep(VelboSectionModel& model, const VelboStrainPath::Limits& limits,
                                    const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint,
-                                   const VelboBilinear* skipBarLaw, int degreeDivision, int ratioDivision)
+                                   const VelboBilinear* skipBarLaw, int degreeDivision, int ratioDivision,
+                                   double radiusOfGyration)
     : m_model(model),
       m_evaluator(model, limits, sliceLaw, momentPoint),
       m_skipBarLaw(skipBarLaw),
@@ -119,9 +116,12 @@ VelboDomainSweep::VelboDomainSweep(VelboSectionModel& model, const VelboStrainPa
       m_ratioDivision(ratioDivision),
       m_pointsPerDirection(skipBarLaw ? ratioDivision + 2 : ratioDivision + 1),
       m_directions(4 * degreeDivision + 1),
+      m_radiusOfGyration(radiusOfGyration),
+      m_domain{},
       m_sound(degreeDivision >= 1 && ratioDivision >= 1 && m_evaluator.sound()),
       m_interrupted(false),
-      m_threadsMakingPoints(0)
+      m_threadsMakingPoints(0),
+      m_interruptCheck(nullptr)
 {
 }
 
@@ -212,66 +212,86 @@ int VelboDomainSweep::threads() const
     return threadsFor(m_evaluator.triangles(), m_evaluator.circles(), m_points());
 }
 
+void VelboDomainSweep::m_shareOut(int threads, Crew& crew) const
+{
+    const double directionWork = work() / m_directions;
+    const double balanced = threads > 1 ? static_cast<double>(threads) * kPiecesPerThread : 1.0;
+    double parts = std::max(1.0, std::ceil(directionWork / kDirectionWork));
+    if (m_directions < balanced) {
+        parts = std::max(parts, std::ceil(balanced / m_directions));
+    }
+    parts = std::min(parts, static_cast<double>(m_pointsPerDirection));
+    if (parts > 1.0) {
+        crew.partsPerDirection = static_cast<std::size_t>(parts);
+        crew.pieces = crew.partsPerDirection * static_cast<std::size_t>(m_directions);
+        return;
+    }
+    const double wanted = std::min(std::max(std::ceil(work() / kPieceWork), balanced), double(m_directions));
+    crew.directionsPerPiece = static_cast<std::size_t>(std::ceil(m_directions / wanted));
+    crew.pieces = (static_cast<std::size_t>(m_directions) + crew.directionsPerPiece - 1) / crew.directionsPerPiece;
+}
+
+bool VelboDomainSweep::m_stopAsked(Crew& crew)
+{
+    if (m_interrupted || !m_interruptCheck || !*m_interruptCheck || m_checkFailure) {
+        return m_interrupted || m_checkFailure != nullptr;
+    }
+    try {
+        m_interrupted = (*m_interruptCheck)();
+    } catch (...) {
+        m_checkFailure = std::current_exception();
+    }
+    if (m_interrupted || m_checkFailure) {
+        crew.failed.store(true);
+        return true;
+    }
+    return false;
+}
+
 bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
                            const std::function<bool()>& interrupted)
 {
     if (!m_sound || m_crew) {
         return false;
     }
+    m_interruptCheck = &interrupted;
     const std::size_t total = static_cast<std::size_t>(m_points());
     const int count = static_cast<int>(std::max(1LL, std::min(static_cast<long long>(threads), m_points())));
     m_crew.reset(new Crew());
     Crew& crew = *m_crew;
 
     m_evaluator.readGeometry(m_model);
-
-    // Pieces of equal size: of about ten milliseconds of work at most, so
-    // that the calling thread asks the interruption check often enough, and
-    // with more than one thread a few a thread, so that the threads finish
-    // together.
-    constexpr double kPieceWork = 1 << 20;
-    constexpr double kPiecesPerThread = 8;
-    const double wanted = std::max(std::ceil(work() / kPieceWork), count > 1 ? count * kPiecesPerThread : 1.0);
-    const std::size_t pieces = static_cast<std::size_t>(std::min(wanted, static_cast<double>(total)));
-    crew.pieceSize = (total + pieces - 1) / pieces;
-    crew.pieces = (total + crew.pieceSize - 1) / crew.pieceSize;
+    m_shareOut(count, crew);
     // Made on this thread, so that the forces' live-instance counter only
-    // changes here, and so are the curves' rooms: a worker thread allocates
-    // the triples of its points and nothing else.
+    // changes here, and so are the workers' buffers: a worker thread
+    // allocates the triples of its points and nothing else.
     crew.forces = std::vector<Crew::Forces>(static_cast<std::size_t>(count));
     crew.workers.reserve(static_cast<std::size_t>(count));
     for (int w = 0; w < count; ++w) {
         crew.workers.emplace_back(
             new Worker(m_evaluator, crew.forces[static_cast<std::size_t>(w)].forces, m_ratioDivision));
     }
-    // Directions of one step have no point between their ends.
-    if (m_ratioDivision >= 2 || m_skipBarLaw) {
-        m_curves.reserve(static_cast<std::size_t>(m_directions));
-        for (int i = 0; i < m_directions; ++i) {
-            m_curves.emplace_back(m_ratioDivision);
-        }
-    }
     m_made.assign(total, nullptr);
-
-    // Asked on this thread only; once it says stop, the workers stop too.
-    const std::function<bool()> stopAsked = [this, &crew, &interrupted] {
-        if (!m_interrupted && interrupted && interrupted()) {
-            m_interrupted = true;
-            crew.failed.store(true);
-        }
-        return m_interrupted;
-    };
+    if (!m_setDomain(*crew.workers.front())) {
+        crew.failed.store(true);
+        m_interruptCheck = nullptr;
+        return false;
+    }
 
     {
-        // No thread passes the measure before every worker is started.
         const std::lock_guard<std::mutex> lock(crew.mutex);
         try {
             crew.threads.reserve(static_cast<std::size_t>(count - 1));
             for (int w = 1; w < count; ++w) {
                 ++crew.working;
                 try {
-                    crew.threads.emplace_back([this, &crew, &stopAsked, w] {
-                        m_work(w, crew, stopAsked);
+                    crew.threads.emplace_back([this, &crew, w] {
+                        {
+                            // Once every thread is started: the pieces are
+                            // shared out among those that are.
+                            const std::lock_guard<std::mutex> started(crew.mutex);
+                        }
+                        m_work(w, crew);
                         // The last touch of the crew by this thread.
                         const std::lock_guard<std::mutex> done(crew.mutex);
                         if (--crew.working == 0) {
@@ -287,42 +307,47 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
             // Fewer threads than asked: the work is shared among those that
             // started.
         }
-        const int taking = static_cast<int>(crew.threads.size()) + 1;
-        crew.taking = taking;
         // The first pieces go one to each thread.
-        crew.nextPiece.store(static_cast<std::size_t>(taking));
+        crew.nextPiece.store(crew.threads.size() + 1);
     }
 
-    // What throws here stops the others, whom this thread still meets at the
-    // measure, and leaves once they are done.
+    // What throws here stops the others, and leaves once they are done.
     std::exception_ptr failure;
     try {
-        if (meanwhile && !stopAsked()) {
+        if (meanwhile && !m_stopAsked(crew)) {
             meanwhile();
         }
     } catch (...) {
         failure = std::current_exception();
         crew.failed.store(true);
     }
-    m_work(0, crew, stopAsked);
+    m_work(0, crew);
     // The workers end their pieces; the check, when there is one, is asked
-    // meanwhile.
-    const auto done = [&crew] { return crew.working == 0; };
-    std::unique_lock<std::mutex> lock(crew.mutex);
-    if (interrupted && !m_interrupted) {
-        waitAsking(lock, crew.finished, done, stopAsked);
-    } else {
-        crew.finished.wait(lock, done);
+    // meanwhile, every few milliseconds, without the lock.
+    {
+        constexpr std::chrono::milliseconds kWaitBetweenChecks(10);
+        std::unique_lock<std::mutex> lock(crew.mutex);
+        const auto done = [&crew] { return crew.working == 0; };
+        while (!crew.finished.wait_for(lock, kWaitBetweenChecks, done)) {
+            lock.unlock();
+            m_stopAsked(crew);
+            lock.lock();
+        }
     }
-    // The triples the workers made are live from here on, whatever comes.
+    // The triples the workers made are live from here on, whatever comes:
+    // the sweep frees them when it goes unless they are handed out.
     unsigned int made = 0;
     for (const std::unique_ptr<Worker>& worker : crew.workers) {
         made += worker->made;
         m_threadsMakingPoints += worker->pieces > 0;
     }
     VelboSectionForces::countMade(made);
+    m_interruptCheck = nullptr;
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (m_checkFailure) {
+        std::rethrow_exception(m_checkFailure);
     }
     if (crew.outOfMemory.load()) {
         throw std::bad_alloc();
@@ -330,91 +355,132 @@ bool VelboDomainSweep::run(int threads, const std::function<void()>& meanwhile,
     return !crew.failed.load();
 }
 
-void VelboDomainSweep::m_work(int w, Crew& crew, const std::function<bool()>& stopAsked)
+void VelboDomainSweep::m_work(int w, Crew& crew)
 {
     Worker& worker = *crew.workers[static_cast<std::size_t>(w)];
-    const auto stop = [&] { return crew.failed.load(std::memory_order_relaxed) || (w == 0 && stopAsked()); };
+    const std::size_t perDirection = static_cast<std::size_t>(m_pointsPerDirection);
+    const auto stop = [&] { return crew.failed.load(std::memory_order_relaxed) || (w == 0 && m_stopAsked(crew)); };
     try {
-        if (!m_curves.empty()) {
-            while (!stop()) {
-                const int i = crew.nextDirection.fetch_add(1, std::memory_order_relaxed);
-                if (i >= m_directions) {
-                    break;
-                }
-                if (!m_pilot(i, worker)) {
-                    crew.failed.store(true);
-                }
-            }
-        }
-        if (!m_measureTogether(w, crew, stopAsked)) {
-            return;
-        }
         for (std::size_t p = static_cast<std::size_t>(w); !stop();
              p = crew.nextPiece.fetch_add(1, std::memory_order_relaxed)) {
             if (p >= crew.pieces) {
                 return;
             }
-            const std::size_t first = p * crew.pieceSize;
-            if (!m_piece(first, std::min(m_made.size(), first + crew.pieceSize), worker)) {
+            std::size_t first = 0;
+            std::size_t last = 0;
+            if (crew.partsPerDirection > 1) {
+                const std::size_t direction = p / crew.partsPerDirection;
+                const std::size_t part = p % crew.partsPerDirection;
+                first = direction * perDirection + part * perDirection / crew.partsPerDirection;
+                last = direction * perDirection + (part + 1) * perDirection / crew.partsPerDirection;
+            } else {
+                first = p * crew.directionsPerPiece * perDirection;
+                last = std::min(m_made.size(), first + crew.directionsPerPiece * perDirection);
+            }
+            if (!m_piece(first, last, worker, crew)) {
                 crew.failed.store(true);
                 return;
             }
             ++worker.pieces;
         }
-    } catch (const std::bad_alloc&) {
-        crew.outOfMemory.store(true);
-        crew.failed.store(true);
     } catch (...) {
-        // Nothing else leaves a thread: the caller takes the model path,
-        // where the same failure shows as it always has.
+        // Nothing leaves a thread: the caller takes the model path, where
+        // the same failure shows as it always has.
         crew.failed.store(true);
-    }
-    // A thread that stops before the measure still comes to it, so that
-    // the others do not wait for it.
-    if (!worker.measured) {
-        m_measureTogether(w, crew, stopAsked);
     }
 }
 
-bool VelboDomainSweep::m_pilot(int i, Worker& worker)
+bool VelboDomainSweep::m_setDomain(Worker& worker)
 {
-    const double angle = m_angle(i);
-    // The workspace leaves the direction of its points.
+    const std::vector<double>& slices = m_evaluator.sliceStrains();
+    m_domain.concreteStart = slices.empty() ? std::numeric_limits<double>::quiet_NaN()
+                                            : *std::max_element(slices.begin(), slices.end());
+    m_domain.momentX = m_evaluator.momentX();
+    m_domain.momentY = m_evaluator.momentY();
+    const VelboStrainPath first = m_evaluator.turnTo(m_angle(0), worker.workspace);
+    double tension[3];
+    double compression[3];
+    if (!pathOfPlanes(first) || !m_evaluator.point(first, 0.0, worker.workspace, tension) ||
+        !m_evaluator.point(first, 1.0, worker.workspace, compression)) {
+        return false;
+    }
+    m_domain.scale = VelboDirectionCurve::scaleOf(tension[0], compression[0], m_radiusOfGyration);
+    return true;
+}
+
+bool VelboDomainSweep::m_turnTo(int i, Worker& worker)
+{
     worker.direction = -1;
-    const VelboStrainPath path = m_evaluator.turnTo(angle, worker.workspace);
+    worker.path = m_evaluator.turnTo(m_angle(i), worker.workspace);
+    const VelboStrainPath& path = *worker.path;
     if (!pathOfPlanes(path)) {
         return false;
     }
-    if (!VelboDirectionRatios(path, m_skipBarLaw, m_ratioDivision).innerPoints()) {
-        return true;
-    }
-    worker.turns.find(path, worker.workspace.bars());
-    const auto pointAt = [&](double ratio, double* forces) {
+    const auto pilotAt = [&](double ratio, const VelboStrainPath::PlaneRate* rates, int count,
+                             VelboDirectionCurve::PilotForces& forces) {
         // setDefRatio refuses a ratio outside [0, 1] and keeps the one
         // before: such a direction is left to the model path.
-        return ratio >= 0.0 && ratio <= 1.0 && m_evaluator.point(path, ratio, worker.workspace, forces);
+        return ratio >= 0.0 && ratio <= 1.0 && m_evaluator.pilot(path, ratio, rates, count, worker.workspace, forces);
     };
-    return m_curves[static_cast<std::size_t>(i)].take(path, worker.turns.positions(), pointAt);
+    worker.ratios = VelboDirectionRatios::ofDirection(path, m_skipBarLaw, m_ratioDivision, m_domain,
+                                                      worker.workspace.bars(), worker.workspace.cosine(),
+                                                      worker.workspace.sine(), worker.bars, worker.curve, pilotAt);
+    if (!worker.ratios) {
+        return false;
+    }
+    worker.direction = i;
+    return true;
 }
 
-bool VelboDomainSweep::m_measureTogether(int w, Crew& crew, const std::function<bool()>& stopAsked)
+bool VelboDomainSweep::m_piece(std::size_t first, std::size_t last, Worker& worker, Crew& crew)
 {
-    Worker& worker = *crew.workers[static_cast<std::size_t>(w)];
-    worker.measured = true;
-    std::unique_lock<std::mutex> lock(crew.mutex);
-    if (++crew.measuring == crew.taking) {
-        if (!crew.failed.load()) {
-            // The same scale for every curve, whichever thread comes last.
-            VelboDirectionCurve::measureTogether(m_curves);
+    const std::size_t perDirection = static_cast<std::size_t>(m_pointsPerDirection);
+    // A piece starts afresh: every thread takes the pilot of the direction
+    // it starts on, so that no curve is shared and none outlives its piece.
+    worker.direction = -1;
+    // The ratios of the next few points of the direction, worked out
+    // together: apart from the points' planes, their roots and quotients
+    // overlap.
+    constexpr std::size_t kAhead = 32;
+    double ratios[kAhead];
+    std::size_t ahead = 0;
+    std::size_t aheadFrom = first;
+    for (std::size_t k = first; k < last; ++k) {
+        const int i = static_cast<int>(k / perDirection);
+        const int j = static_cast<int>(k % perDirection);
+        if (i != worker.direction) {
+            if (!m_turnTo(i, worker)) {
+                return false;
+            }
+            ahead = 0;
         }
-        crew.measured = true;
-        crew.curvesMeasured.notify_all();
-    } else if (w == 0) {
-        waitAsking(lock, crew.curvesMeasured, [&crew] { return crew.measured; }, stopAsked);
-    } else {
-        crew.curvesMeasured.wait(lock, [&crew] { return crew.measured; });
+        if (k >= aheadFrom + ahead) {
+            aheadFrom = k;
+            ahead = std::min({kAhead, last - k, perDirection - static_cast<std::size_t>(j)});
+            for (std::size_t a = 0; a < ahead; ++a) {
+                ratios[a] = worker.ratios->ratio(j + static_cast<int>(a));
+            }
+        }
+        double point[3];
+        const double ratio = ratios[k - aheadFrom];
+        // The ends of a direction whose curve was taken are its pilot's.
+        const bool end = (j == 0 || j + 1 == m_pointsPerDirection) && worker.ratios->innerPoints() &&
+                         worker.curve.endForces(ratio, point);
+        if (!end && !m_evaluator.point(*worker.path, ratio, worker.workspace, point)) {
+            return false;
+        }
+        // Without throwing: an exception would need memory of this thread's
+        // own, which may be what ran out.
+        VelboSectionForces* triple =
+            new (std::nothrow) VelboSectionForces(point[0], point[1], point[2], VelboSectionForces::Uncounted{});
+        if (!triple) {
+            crew.outOfMemory.store(true);
+            return false;
+        }
+        m_made[k] = triple;
+        ++worker.made;
     }
-    return !crew.failed.load();
+    return true;
 }
 
 VelboInteractionPoints* VelboDomainSweep::releasePoints()
@@ -425,34 +491,4 @@ VelboInteractionPoints* VelboDomainSweep::releasePoints()
     // The list goes to the set once the set is made: when making it fails,
     // the triples are still the sweep's, which frees them.
     return new VelboInteractionPoints(std::move(m_made), static_cast<unsigned int>(m_pointsPerDirection));
-}
-
-bool VelboDomainSweep::m_piece(std::size_t first, std::size_t last, Worker& worker)
-{
-    const std::size_t perDirection = static_cast<std::size_t>(m_pointsPerDirection);
-    for (std::size_t k = first; k < last; ++k) {
-        const int i = static_cast<int>(k / perDirection);
-        const int j = static_cast<int>(k % perDirection);
-        if (i != worker.direction) {
-            // Turned to the direction, with its ratios on its measured curve.
-            worker.direction = -1;
-            worker.path = m_evaluator.turnTo(m_angle(i), worker.workspace);
-            if (!pathOfPlanes(*worker.path)) {
-                return false;
-            }
-            worker.ratios.emplace(*worker.path, m_skipBarLaw, m_ratioDivision,
-                                  m_curves.empty() ? nullptr : &m_curves[static_cast<std::size_t>(i)]);
-            worker.direction = i;
-        }
-        double point[3];
-        const double ratio = worker.ratios->ratio(j);
-        const bool end = (j == 0 || j + 1 == m_pointsPerDirection) && !m_curves.empty()
-                         && m_curves[static_cast<std::size_t>(i)].endForces(ratio, point);
-        if (!end && !m_evaluator.point(*worker.path, ratio, worker.workspace, point)) {
-            return false;
-        }
-        m_made[k] = new VelboSectionForces(point[0], point[1], point[2], VelboSectionForces::Uncounted{});
-        ++worker.made;
-    }
-    return true;
 }

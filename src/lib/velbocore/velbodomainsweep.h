@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,28 +17,34 @@ class VelboNode2D;
 class VelboSectionForces;
 class VelboSectionModel;
 
-// The interaction-domain build on several threads. It runs in two passes:
-// first the pilot of every direction's curve (VelboDirectionCurve), a
-// direction at a time; then, once the curves are measured in the scale of
-// them all, every point of every direction (VelboDomainEvaluator), shared
-// out in pieces of equal size that need not follow the directions, so that
-// every thread a build may use has work. The point of direction i and step j
-// goes to slot i * pointsPerDirection + j whatever thread made it.
+// The interaction-domain build on several threads. The points are shared
+// out in pieces: whole directions, several to a piece, or, for a direction
+// of much work, parts of it. A thread takes a direction's pilot where its
+// piece starts on the direction (VelboDirectionCurve), measures its curve
+// at once in the scale of the whole domain and makes the piece's points
+// (VelboDomainEvaluator): no curve outlives its piece, and no thread waits
+// for another. The point of direction i and step j goes to slot
+// i * pointsPerDirection + j whatever thread made it, and its bits are the
+// same on any number of threads.
 //
-// Each thread makes the triples of the points of its own pieces, so that a
-// build needs the memory of its point set and little more on any number of
-// threads. When the evaluator does not reproduce the section, or a worker
-// meets an exception other than memory running out, run() gives false and
-// the caller takes the model path, which reports what it finds.
+// Each thread makes the triples of the points of its own pieces, without
+// throwing when memory runs out: the run then gives std::bad_alloc on the
+// calling thread. When the evaluator does not reproduce the section, or a
+// worker meets an exception, run() gives false and the caller takes the
+// model path, which reports what it finds.
 class VelboDomainSweep {
 public:
     // Reads the section from the model, without moving its nodes. limits:
     // those of the strain path; sliceLaw: the law whose limits slice the
     // concrete; skipBarLaw: the bar law of ISO_SKIP_SAME_BARVALUE, null for
-    // ISO_UNIFORM.
+    // ISO_UNIFORM; radiusOfGyration: that of the concrete in its saved
+    // geometry, which with the uniform states of the first direction gives
+    // the scale every direction's curve is measured in
+    // (VelboDirectionCurve::scaleOf).
     VelboDomainSweep(VelboSectionModel& model, const VelboStrainPath::Limits& limits,
                      const VelboCostitutiveLaw& sliceLaw, const VelboNode2D& momentPoint,
-                     const VelboBilinear* skipBarLaw, int degreeDivision, int ratioDivision);
+                     const VelboBilinear* skipBarLaw, int degreeDivision, int ratioDivision,
+                     double radiusOfGyration);
     ~VelboDomainSweep();
     VelboDomainSweep(const VelboDomainSweep&) = delete;
     VelboDomainSweep& operator=(const VelboDomainSweep&) = delete;
@@ -45,15 +52,17 @@ public:
     // Makes every point on `threads` threads (at most one a point), the
     // calling one among them. It puts the model's nodes back to their saved
     // geometry, starts the others and runs `meanwhile` (when given) while
-    // they take the pilots. Every thread it starts makes points: the first
-    // pieces go one to each thread. It returns when every thread is done
-    // with the points; the workers are joined when the sweep goes. False: no
-    // point set, see above. Memory running out on any thread of the run
-    // throws std::bad_alloc here once every thread is done, as it would on
-    // the calling thread alone. Runs once. `interrupted` (when given) is
-    // asked on the calling thread only, between pieces of work and while it
-    // waits for the others; when it says true the others stop after their
-    // piece and run() gives false.
+    // they work. Every thread it starts makes points: the first pieces go
+    // one to each thread. It returns once every thread is done; the workers
+    // are joined when the sweep goes. False: no point set, see above.
+    // Memory running out on any thread throws std::bad_alloc here. Runs
+    // once.
+    //
+    // `interrupted` (when given) is asked on the calling thread only,
+    // between its pieces and while it waits for the others. When it says
+    // true the others stop after their piece and run() gives false; when it
+    // throws, they stop too and run() throws what it threw, once every
+    // thread is done.
     bool run(int threads, const std::function<void()>& meanwhile = {},
              const std::function<bool()>& interrupted = {});
     // Whether run() stopped because `interrupted` said so.
@@ -63,7 +72,8 @@ public:
 
     // After a successful run: the point set of every point, in slot order,
     // which the caller owns; the sweep keeps no point. Until then, and after
-    // a run that gave false, the sweep frees the triples it made when it goes.
+    // a run that gave false or threw, the sweep frees the triples it made
+    // when it goes.
     VelboInteractionPoints* releasePoints();
 
     // The threads a build takes: VELBO_THREADS when it holds a whole number
@@ -93,17 +103,23 @@ private:
     static int m_cores();
     long long m_points() const;
     double m_angle(int i) const { return (90.0 * i) / m_degreeDivision; }
-    // Everything one thread does in a run: pilots, then points.
-    void m_work(int w, Crew& crew, const std::function<bool()>& stopAsked);
-    // The pilot of direction i's curve, when its points need one; false when
-    // it cannot be made here.
-    bool m_pilot(int i, Worker& worker);
-    // Waits until every thread is done with the pilots; the last one to come
-    // measures the curves. False when the run stops.
-    bool m_measureTogether(int w, Crew& crew, const std::function<bool()>& stopAsked);
+    // Shares the points out: whole directions to a piece, or parts of one.
+    void m_shareOut(int threads, Crew& crew) const;
+    // Everything one thread does in a run: its pieces.
+    void m_work(int w, Crew& crew);
     // The points of slots first .. last - 1, each in a triple of its own;
     // false when they cannot be made here.
-    bool m_piece(std::size_t first, std::size_t last, Worker& worker);
+    bool m_piece(std::size_t first, std::size_t last, Worker& worker, Crew& crew);
+    // Turns the worker to direction i with its ratios, its curve taken when
+    // its points need one; false when it cannot be made here.
+    bool m_turnTo(int i, Worker& worker);
+    // What every direction's curve is taken with, its scale from the
+    // uniform states of the first direction; false when they cannot be made
+    // here.
+    bool m_setDomain(Worker& worker);
+    // Asks `interrupted` on the calling thread, once it has said stop no
+    // more; what it throws is kept for run() and stops the others.
+    bool m_stopAsked(Crew& crew);
 
     VelboSectionModel& m_model;
     VelboDomainEvaluator m_evaluator;
@@ -112,12 +128,14 @@ private:
     const int m_ratioDivision;
     const int m_pointsPerDirection;
     const int m_directions;
+    const double m_radiusOfGyration;
+    VelboDirectionCurve::Domain m_domain;
     const bool m_sound;
     bool m_interrupted;
     int m_threadsMakingPoints;
+    const std::function<bool()>* m_interruptCheck;
+    std::exception_ptr m_checkFailure;
 
-    // The curves of the directions, when their points need them.
-    std::vector<VelboDirectionCurve> m_curves;
     // The triples of the points, slot k at k, null until made; the sweep's
     // until they are handed out.
     std::vector<VelboSectionForces*> m_made;

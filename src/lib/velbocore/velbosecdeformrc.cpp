@@ -1,5 +1,6 @@
 #include "velbocore/velbosecdeformrc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -10,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "coreobj/funclinear.h"
 #include "velbocore/velbobilinear.h"
 #include "velbocore/velbocostitutivelaw.h"
-#include "velbocore/velbocurveturns.h"
 #include "velbocore/velbodirectionratios.h"
 #include "velbocore/velbodomainsweep.h"
 #include "velbocore/velbointeractionpoints.h"
@@ -20,6 +21,7 @@
 #include "velbocore/velbosectionelement.h"
 #include "velbocore/velbosectionforces.h"
 #include "velbocore/velbosectionmodel.h"
+#include "velbocore/velbotriangle.h"
 
 static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -247,7 +249,8 @@ VelboInteractionPoints* VelboSecDeformRC::interactionSurface(int degreeDivision,
     }
 
     if (model && m_barLaw && m_clsLaw) {
-        VelboDomainSweep sweep(*model, m_limits(), *m_clsLaw, g, barLaw, degreeDivision, ratioDivision);
+        VelboDomainSweep sweep(*model, m_limits(), *m_clsLaw, g, barLaw, degreeDivision, ratioDivision,
+                               m_radiusOfGyration());
         // The model is left as the last point leaves it while the workers
         // run: they read its laws, never its nodes or meshes.
         bool lastSliced = true;
@@ -255,10 +258,6 @@ VelboInteractionPoints* VelboSecDeformRC::interactionSurface(int degreeDivision,
         if (sweep.run(sweep.threads(), leaveModel, m_interrupted)) {
             if (!lastSliced) {
                 std::cerr << "VelboSecDeformRC::interactionSurface-ERR: errore di deformatorSliceFromLaw !!!";
-                return nullptr;
-            }
-            // A last question before the points are handed over.
-            if (m_interrupted && m_interrupted()) {
                 return nullptr;
             }
             return sweep.releasePoints();
@@ -323,56 +322,108 @@ std::unique_ptr<VelboSectionForces> VelboSecDeformRC::m_pointOnModel(const Velbo
     return point;
 }
 
-bool VelboSecDeformRC::m_takeCurves(const VelboNode2D& g, const VelboBilinear* skipBarLaw, int degreeDivision,
-                                    int ratioDivision, std::vector<VelboDirectionCurve>& curves)
+bool VelboSecDeformRC::m_pilotOnModel(const VelboNode2D& g, double ratio, const VelboStrainPath::PlaneRate* rates,
+                                      int count, VelboDirectionCurve::PilotForces& forces)
 {
-    curves.clear();
-    // Directions of one step have no point between their ends.
-    if (ratioDivision < 2 && !skipBarLaw) {
-        return true;
+    const std::unique_ptr<VelboSectionForces> point = m_pointOnModel(g, ratio);
+    if (!point) {
+        return false;
     }
-    const int directions = 4 * degreeDivision + 1;
-    curves.reserve(static_cast<std::size_t>(directions));
-    const auto pilotAt = [&](double ratio, double* forces) {
-        const std::unique_ptr<VelboSectionForces> point = m_pointOnModel(g, ratio);
-        if (!point) {
-            return false;
-        }
-        forces[0] = point->fz();
-        forces[1] = point->mx();
-        forces[2] = point->my();
-        return true;
-    };
-    // The bars as the elements list them, each direction's geometry read
-    // where it is turned.
-    std::vector<const VelboSectionElement*> barElements;
+    forces.total[0] = point->fz();
+    forces.total[1] = point->mx();
+    forces.total[2] = point->my();
+    // The concrete alone, and how fast it changes, summed as the model sums
+    // its elements and moved and turned as the point is.
+    const FuncLinear strain = deformationLaw();
+    const VelboStrainPath::Ranges& r = *m_heldRanges;
+    VelboSectionForces concrete;
+    VelboSectionForces rate[2];
+    FuncLinear rateFields[2];
+    for (int k = 0; k < count; ++k) {
+        const double slope = (rates[k].xBot - rates[k].xTop) / (r.barBottom - r.clsTop);
+        rateFields[k].setB(slope);
+        rateFields[k].setC(rates[k].xTop - r.clsTop * slope);
+    }
     for (const VelboSectionElement* element : sectionModel()->sectionElements()) {
         if (!element->elementIsSolid()) {
-            barElements.push_back(element);
-        }
-    }
-    std::vector<VelboCurveTurns::Bar> bars(barElements.size());
-    VelboCurveTurns turns(m_barLaw->getInternalLimits(), bars.size(), VelboDirectionCurve::turns(ratioDivision),
-                          m_clsLaw->lawLimits());
-    for (int i = 0; i < directions; ++i) {
-        curves.emplace_back(ratioDivision);
-        m_turnTo(i, degreeDivision);
-        const VelboStrainPath path(m_limits(), *m_heldRanges);
-        if (!VelboDirectionRatios(path, skipBarLaw, ratioDivision).innerPoints()) {
             continue;
         }
-        for (std::size_t b = 0; b < bars.size(); ++b) {
-            const VelboSectionElement& bar = *barElements[b];
-            bars[b] = VelboCurveTurns::Bar{bar.elementCalcBarycenter().yn(), bar.elementCalcArea()};
-        }
-        turns.find(path, bars);
-        if (!curves.back().take(path, turns.positions(), pilotAt)) {
-            curves.clear();
-            return false;
+        concrete += element->elementForcesByLaw(strain);
+        const VelboTriangle* triangle = dynamic_cast<const VelboTriangle*>(element);
+        for (int k = 0; k < count && triangle; ++k) {
+            rate[k] += triangle->elementForceRatesByLaw(strain, rateFields[k]);
         }
     }
-    VelboDirectionCurve::measureTogether(curves);
+    const auto store = [&](VelboSectionForces& f, double* out) {
+        f.translate(g.xn(), g.yn());
+        f.rotate(angle());
+        out[0] = f.fz();
+        out[1] = f.mx();
+        out[2] = f.my();
+    };
+    store(concrete, forces.concrete);
+    for (int k = 0; k < count; ++k) {
+        store(rate[k], forces.rate[k]);
+    }
     return true;
+}
+
+double VelboSecDeformRC::m_radiusOfGyration()
+{
+    VelboSectionModel* model = sectionModel();
+    m_heldRanges.reset();
+    model->sectionRestoreGeometry();
+    return VelboDirectionCurve::radiusOfGyration(model->sectionCalcSolidAreaProperties());
+}
+
+std::optional<VelboDirectionCurve::Domain> VelboSecDeformRC::m_domainOnModel(const VelboNode2D& g)
+{
+    VelboDirectionCurve::Domain domain{};
+    const double radius = m_radiusOfGyration();
+    const std::vector<double> slices = m_clsLaw->lawLimits();
+    domain.concreteStart =
+        slices.empty() ? kNaN : *std::max_element(slices.begin(), slices.end());
+    domain.momentX = g.xn();
+    domain.momentY = g.yn();
+    // The uniform states of the first direction, as the sweep takes them.
+    m_turnTo(0, 1);
+    const std::unique_ptr<VelboSectionForces> tension = m_pointOnModel(g, 0.0);
+    if (!tension) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<VelboSectionForces> compression = m_pointOnModel(g, 1.0);
+    if (!compression) {
+        return std::nullopt;
+    }
+    domain.scale = VelboDirectionCurve::scaleOf(tension->fz(), compression->fz(), radius);
+    return domain;
+}
+
+std::optional<VelboDirectionRatios> VelboSecDeformRC::m_ratiosOnModel(const VelboNode2D& g,
+                                                                       const VelboBilinear* skipBarLaw,
+                                                                       int ratioDivision,
+                                                                       const VelboDirectionCurve::Domain& domain,
+                                                                       VelboBarForces& barForces,
+                                                                       VelboDirectionCurve& curve)
+{
+    const VelboStrainPath path(m_limits(), *m_heldRanges);
+    // The bars as the elements list them, in the direction's geometry.
+    std::vector<VelboBarForces::Bar> bars;
+    for (const VelboSectionElement* element : sectionModel()->sectionElements()) {
+        if (!element->elementIsSolid()) {
+            const VelboNode2D centre = element->elementCalcBarycenter();
+            bars.push_back(VelboBarForces::Bar{centre.xn(), centre.yn(), element->elementCalcArea()});
+        }
+    }
+    double cosine = 1.0;
+    double sine = 0.0;
+    VelboNode2D::turnOf(angle(), &cosine, &sine);
+    const auto pilotAt = [&](double ratio, const VelboStrainPath::PlaneRate* rates, int count,
+                             VelboDirectionCurve::PilotForces& forces) {
+        return m_pilotOnModel(g, ratio, rates, count, forces);
+    };
+    return VelboDirectionRatios::ofDirection(path, skipBarLaw, ratioDivision, domain, bars, cosine, sine, barForces,
+                                             curve, pilotAt);
 }
 
 std::vector<VelboDirectionCurve> VelboSecDeformRC::directionCurves(const VelboBilinear* skipBarLaw,
@@ -384,7 +435,30 @@ std::vector<VelboDirectionCurve> VelboSecDeformRC::directionCurves(const VelboBi
         return curves;
     }
     const ResetOnExit<VelboStrainPath::Ranges> heldRangesReset{m_heldRanges};
-    m_takeCurves(model->sectionCalcSolidBarycenter(), skipBarLaw, degreeDivision, ratioDivision, curves);
+    const VelboNode2D g = model->sectionCalcSolidBarycenter();
+    const std::optional<VelboDirectionCurve::Domain> domain = m_domainOnModel(g);
+    if (!domain) {
+        return curves;
+    }
+    const int directions = 4 * degreeDivision + 1;
+    VelboBarForces barForces(*m_barLaw, static_cast<std::size_t>(model->sectionPointElementsSize()));
+    VelboDirectionCurve curve(ratioDivision,
+                              barForces.turnRoom(static_cast<std::size_t>(model->sectionPointElementsSize())));
+    bool any = false;
+    for (int i = 0; i < directions; ++i) {
+        m_turnTo(i, degreeDivision);
+        VelboDirectionCurve untaken(ratioDivision, 0);
+        const std::optional<VelboDirectionRatios> ratios =
+            m_ratiosOnModel(g, skipBarLaw, ratioDivision, *domain, barForces, curve);
+        if (!ratios) {
+            return {};
+        }
+        any = any || ratios->innerPoints();
+        curves.push_back(ratios->innerPoints() ? curve.measured() : untaken);
+    }
+    if (!any) {
+        curves.clear();
+    }
     return curves;
 }
 
@@ -412,18 +486,30 @@ VelboInteractionPoints* VelboSecDeformRC::m_surfaceOnModel(const VelboNode2D& g,
             }
         }
     }
-    // The curves of every direction before any point, since each direction
-    // measures its own in the scale of them all.
-    std::vector<VelboDirectionCurve> curves;
-    if (lawsGiven && !m_takeCurves(g, skipBarLaw, degreeDivision, ratioDivision, curves)) {
-        return nullptr;
+    // What every direction's curve is taken with, when a direction needs one.
+    std::optional<VelboDirectionCurve::Domain> domain;
+    std::optional<VelboBarForces> barForces;
+    std::optional<VelboDirectionCurve> curve;
+    if (lawsGiven && VelboDirectionRatios(VelboStrainPath(m_limits(), m_ranges()), skipBarLaw, ratioDivision)
+                         .innerPoints()) {
+        domain = m_domainOnModel(g);
+        if (!domain) {
+            return nullptr;
+        }
+        const std::size_t bars = static_cast<std::size_t>(sectionModel()->sectionPointElementsSize());
+        barForces.emplace(*m_barLaw, bars);
+        curve.emplace(ratioDivision, barForces->turnRoom(bars));
     }
     for (int i = 0; i < directions; ++i) {
         m_turnTo(i, degreeDivision);
-        const VelboDirectionRatios ratios =
-            directionRatios(skipBarLaw, ratioDivision, curves.empty() ? nullptr : &curves[static_cast<std::size_t>(i)]);
-        for (int j = 0; j < ratios.count(); ++j) {
-            std::unique_ptr<VelboSectionForces> point = m_pointOnModel(g, ratios.ratio(j));
+        const std::optional<VelboDirectionRatios> ratios =
+            domain ? m_ratiosOnModel(g, skipBarLaw, ratioDivision, *domain, *barForces, *curve)
+                   : std::optional<VelboDirectionRatios>(directionRatios(skipBarLaw, ratioDivision, nullptr));
+        if (!ratios) {
+            return nullptr;
+        }
+        for (int j = 0; j < ratios->count(); ++j) {
+            std::unique_ptr<VelboSectionForces> point = m_pointOnModel(g, ratios->ratio(j));
             if (!point) {
                 return nullptr;
             }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "velbocore/velbobarforces.h"
 #include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbodirectionratios.h"
 #include "velbocore/velbosectiondeformator.h"
@@ -40,12 +41,12 @@ public:
 
     double xOverCompression() const;
     // The measured curves of every direction of a surface, as
-    // interactionSurface takes them: the pilots made on the model turned to
-    // each direction in turn, and measured in the scale of them all
-    // (skipBarLaw: for ISO_SKIP_SAME_BARVALUE, null for ISO_UNIFORM). A
-    // direction whose points need no curve has none taken; no curve at all
-    // when no point needs one, or when a pilot plane cannot be made. The
-    // model is left turned to the last direction.
+    // interactionSurface takes them on the model path: each direction's
+    // pilot made on the model turned to it, and measured at once in the
+    // scale of the domain (skipBarLaw: for ISO_SKIP_SAME_BARVALUE, null for
+    // ISO_UNIFORM). A direction whose points need no curve has none taken;
+    // no curve at all when no point needs one, or when a plane cannot be
+    // made. The model is left turned to the last direction.
     std::vector<VelboDirectionCurve> directionCurves(const VelboBilinear* skipBarLaw, int degreeDivision,
                                                      int ratioDivision);
     // The ratios of the points of the current direction, as
@@ -77,12 +78,27 @@ private:
     // The point of the current direction at the ratio, made on the model
     // about g; null, after its message, when the surface has to be given up.
     std::unique_ptr<VelboSectionForces> m_pointOnModel(const VelboNode2D& g, double ratio);
+    // The plane of a pilot at the ratio made on the model about g: the
+    // point, and the concrete's forces and rates element by element.
+    bool m_pilotOnModel(const VelboNode2D& g, double ratio, const VelboStrainPath::PlaneRate* rates, int count,
+                        VelboDirectionCurve::PilotForces& forces);
     // Turns the model to direction i, its meshes made and its ranges held.
     void m_turnTo(int i, int degreeDivision);
-    // The curves of directionCurves, their pilots made about g; false when
-    // a pilot plane cannot be made.
-    bool m_takeCurves(const VelboNode2D& g, const VelboBilinear* skipBarLaw, int degreeDivision,
-                      int ratioDivision, std::vector<VelboDirectionCurve>& curves);
+    // The radius of gyration of the concrete in its saved geometry, to
+    // which the model is put back.
+    double m_radiusOfGyration();
+    // What every direction's curve is taken with, on the model about g,
+    // its scale from the uniform states of the first direction; none, after
+    // a message, when those cannot be made. The model is left turned to the
+    // first direction.
+    std::optional<VelboDirectionCurve::Domain> m_domainOnModel(const VelboNode2D& g);
+    // The ratios of the current direction, its curve taken on the model
+    // when its points need one; none, after a message, when a plane cannot
+    // be made.
+    std::optional<VelboDirectionRatios> m_ratiosOnModel(const VelboNode2D& g, const VelboBilinear* skipBarLaw,
+                                                        int ratioDivision,
+                                                        const VelboDirectionCurve::Domain& domain,
+                                                        VelboBarForces& barForces, VelboDirectionCurve& curve);
     // Leaves the model and this deformator as the last point of the path
     // leaves them: nodes turned by the last direction, meshes of the last
     // strain plane. False when that slicing fails.
