@@ -26,12 +26,10 @@
 
 namespace {
 // A piece of about this much work (triangle-points): some ten milliseconds,
-// so that the calling thread asks the interruption check often enough.
+// so that the calling thread asks the interruption check often enough. A
+// longer direction is split into parts of it, each of which takes the
+// direction's pilot again: a few dozen planes beside thousands of points.
 constexpr double kPieceWork = 1 << 20;
-// A direction is split into pieces only past this much work, or when there
-// are too few directions to keep every thread busy: each piece of a
-// direction takes the direction's pilot again.
-constexpr double kDirectionWork = 1 << 24;
 // With more than one thread, pieces enough for a few a thread, so that the
 // threads finish together.
 constexpr int kPiecesPerThread = 8;
@@ -216,7 +214,7 @@ void VelboDomainSweep::m_shareOut(int threads, Crew& crew) const
 {
     const double directionWork = work() / m_directions;
     const double balanced = threads > 1 ? static_cast<double>(threads) * kPiecesPerThread : 1.0;
-    double parts = std::max(1.0, std::ceil(directionWork / kDirectionWork));
+    double parts = std::max(1.0, std::ceil(directionWork / kPieceWork));
     if (m_directions < balanced) {
         parts = std::max(parts, std::ceil(balanced / m_directions));
     }
