@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,99 @@ inline const std::vector<Layout>& manyBarLayouts()
         };
     }();
     return layouts;
+}
+
+// The named sections: those of a domain's tests and those with many bars.
+inline std::vector<Layout> namedLayouts()
+{
+    std::vector<Layout> layouts = pivotLayouts();
+    const std::vector<Layout>& many = manyBarLayouts();
+    layouts.insert(layouts.end(), many.begin(), many.end());
+    return layouts;
+}
+
+// Rectangles, T and L sections with a row of bars at one face or both,
+// sometimes a second row, sometimes a single bar; now and then the bars of a
+// face lie far below the concrete, which leaves the top-fibre pivot of some
+// directions empty. The same seed draws the same sections on every machine.
+class SectionGenerator {
+public:
+    explicit SectionGenerator(std::uint64_t seed) : m_engine(seed) {}
+
+    Layout next()
+    {
+        Layout s;
+        const int shape = integer(0, 2);
+        const double width = uniform(200, 900);
+        const double height = uniform(250, 1000);
+        double webLeft = 0.0;
+        double webRight = width;
+        if (shape == 0) {
+            s.name = "rectangle";
+            s.nodes = rectangle(width, height);
+            s.triangles = twoTriangles();
+        } else {
+            // A flange [0, width] x [0, flange] over a web down to height:
+            // centred (T) or under one end (L).
+            const double flange = uniform(80, 0.4 * height);
+            const double web = uniform(120, 0.6 * width);
+            webLeft = shape == 1 ? 0.5 * (width - web) : 0.0;
+            webRight = webLeft + web;
+            s.name = shape == 1 ? "T" : "L";
+            s.nodes = {{0, 0}, {width, 0}, {width, flange}, {0, flange}, {webLeft, flange}, {webRight, flange},
+                       {webRight, height}, {webLeft, height}};
+            s.triangles = {{1, 2, 3}, {1, 3, 4}, {5, 6, 7}, {5, 7, 8}};
+        }
+        const double cover = uniform(25, 60);
+        const int faces = integer(0, 2);  // bottom, top, both
+        const bool far = chance(0.15);
+        if (faces != 1) {
+            const double y = far ? height * uniform(4, 6) : height - cover;
+            row(s, webLeft + cover, webRight - cover, y, -1.0);
+        }
+        if (faces != 0) row(s, cover, width - cover, cover, 1.0);
+        s.name += " " + std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
+                  ", " + std::to_string(s.bars.size()) + " bars" + (far ? ", far below" : "");
+        return s;
+    }
+
+private:
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
+    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+    bool chance(double p) { return uniform(0.0, 1.0) < p; }
+
+    // 1 to 8 bars across [left, right] at y, and sometimes a second row
+    // `inward` of it.
+    void row(Layout& s, double left, double right, double y, double inward)
+    {
+        const int count = integer(1, 8);
+        const double radius = uniform(6, 16);
+        for (int k = 0; k < count; ++k) {
+            const double x = count == 1 ? 0.5 * (left + right) : left + (right - left) * k / (count - 1);
+            s.bars.push_back({x, y, radius});
+        }
+        if (chance(0.3)) {
+            s.bars.push_back({0.5 * (left + right), y + inward * uniform(40, 80), uniform(6, 12)});
+        }
+    }
+
+    std::mt19937_64 m_engine;
+};
+
+// The first `count` sections of the generator seeded with `seed`.
+inline std::vector<Layout> randomLayouts(std::uint64_t seed, int count)
+{
+    SectionGenerator generator(seed);
+    std::vector<Layout> layouts;
+    for (int k = 0; k < count; ++k) layouts.push_back(generator.next());
+    return layouts;
+}
+
+// The layouts of `first`, then those of `then`.
+inline std::vector<Layout> joined(std::vector<Layout> first, const std::vector<Layout>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
 }
 
 // A layout built into a model with the default laws.

@@ -7,224 +7,35 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "direction_domain.h"
 #include "direction_sections.h"
 
 #include "velbocore/velboareaproperties.h"
 #include "velbocore/velbobarforces.h"
 #include "velbocore/velbodirectioncurve.h"
 #include "velbocore/velbodomainevaluator.h"
-#include "velbocore/velbosecdeformrc.h"
-#include "velbocore/velbosectionforces.h"
 #include "velbocore/velbostrainpath.h"
 
 // Every allocation of the process through operator new is counted, so that
-// a test can show that taking a curve allocates nothing. With the
-// replacements in sight, the compiler takes every new and delete of this
-// file for a mismatched pair; they are not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-}
+// a test can show that taking a curve allocates nothing.
+#include "counting_new.h"
 
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size ? 0 : a))) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
+using direction_sections::joined;
 using direction_sections::Layout;
+using direction_sections::namedLayouts;
+using direction_sections::randomLayouts;
 using direction_sections::Section;
 
 namespace {
 
 using PilotForces = VelboDirectionCurve::PilotForces;
 using PlaneRate = VelboStrainPath::PlaneRate;
-
-constexpr double kAngles[] = {0.0, 37.5, 90.0, 150.0, 180.0, 247.5, 315.0};
-
-// Rectangles, T and L sections with a row of bars at one face or both,
-// sometimes a second row, sometimes a single bar; now and then the bars of a
-// face lie far below the concrete, which leaves the top-fibre pivot of some
-// directions empty.
-class SectionGenerator {
-public:
-    explicit SectionGenerator(std::uint64_t seed) : m_engine(seed) {}
-
-    Layout next()
-    {
-        Layout s;
-        const int shape = integer(0, 2);
-        const double width = uniform(200, 900);
-        const double height = uniform(250, 1000);
-        double webLeft = 0.0;
-        double webRight = width;
-        double flange = height;
-        if (shape == 0) {
-            s.name = "rectangle";
-            s.nodes = direction_sections::rectangle(width, height);
-            s.triangles = direction_sections::twoTriangles();
-        } else {
-            // A flange [0, width] x [0, flange] over a web down to height:
-            // centred (T) or under one end (L).
-            flange = uniform(80, 0.4 * height);
-            const double web = uniform(120, 0.6 * width);
-            webLeft = shape == 1 ? 0.5 * (width - web) : 0.0;
-            webRight = webLeft + web;
-            s.name = shape == 1 ? "T" : "L";
-            s.nodes = {{0, 0}, {width, 0}, {width, flange}, {0, flange}, {webLeft, flange}, {webRight, flange},
-                       {webRight, height}, {webLeft, height}};
-            s.triangles = {{1, 2, 3}, {1, 3, 4}, {5, 6, 7}, {5, 7, 8}};
-        }
-        const double cover = uniform(25, 60);
-        const int faces = integer(0, 2);  // bottom, top, both
-        const bool far = chance(0.15);
-        if (faces != 1) {
-            const double y = far ? height * uniform(4, 6) : height - cover;
-            row(s, webLeft + cover, webRight - cover, y, -1.0);
-        }
-        if (faces != 0) row(s, cover, width - cover, cover, 1.0);
-        s.name += " " + std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
-                  ", " + std::to_string(s.bars.size()) + " bars" + (far ? ", far below" : "");
-        return s;
-    }
-
-    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
-    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
-    bool chance(double p) { return uniform(0.0, 1.0) < p; }
-
-private:
-    // 1 to 8 bars across [left, right] at y, and sometimes a second row
-    // `inward` of it.
-    void row(Layout& s, double left, double right, double y, double inward)
-    {
-        const int count = integer(1, 8);
-        const double radius = uniform(6, 16);
-        for (int k = 0; k < count; ++k) {
-            const double x = count == 1 ? 0.5 * (left + right) : left + (right - left) * k / (count - 1);
-            s.bars.push_back({x, y, radius});
-        }
-        if (chance(0.3)) {
-            s.bars.push_back({0.5 * (left + right), y + inward * uniform(40, 80), uniform(6, 12)});
-        }
-    }
-
-    std::mt19937_64 m_engine;
-};
-
-std::vector<Layout> randomLayouts(std::uint64_t seed, int count)
-{
-    SectionGenerator generator(seed);
-    std::vector<Layout> layouts;
-    for (int k = 0; k < count; ++k) layouts.push_back(generator.next());
-    return layouts;
-}
-
-// The named sections of a domain's tests and those with many bars.
-std::vector<Layout> namedLayouts()
-{
-    std::vector<Layout> layouts = direction_sections::pivotLayouts();
-    const std::vector<Layout>& many = direction_sections::manyBarLayouts();
-    layouts.insert(layouts.end(), many.begin(), many.end());
-    return layouts;
-}
-
-// Whether the direction has strain planes, as a build asks: a positive
-// span under a path of finite length. Bars far below the concrete lie above
-// it in the opposite directions, which a build leaves to the model.
-bool hasPlanes(const VelboStrainPath& path)
-{
-    return VelboStrainPath::span(path.ranges()) == VelboStrainPath::SPAN_POSITIVE && std::isfinite(path.length());
-}
-
-// A section's domain as a build sets it up: the evaluator of the section
-// with its limits and slicing law, moments about the concrete barycentre,
-// one workspace, and what every direction's curve is taken with (its scale
-// from the uniform states and the concrete's radius of gyration).
-struct DomainOf {
-    VelboSecDeformRC deformator;
-    VelboNode2D g;
-    VelboDomainEvaluator evaluator;
-    VelboSectionForces forces;
-    VelboDomainEvaluator::Workspace workspace;
-    VelboDirectionCurve::Domain domain{};
-    std::size_t circles;
-
-    explicit DomainOf(VelboSectionModel& model)
-        : deformator(&model),
-          g(model.sectionCalcSolidBarycenter()),
-          evaluator(model,
-                    VelboStrainPath::Limits{deformator.maxTopTrac(), deformator.maxTopComp(), deformator.maxBotTrac(),
-                                            deformator.maxCompUniform()},
-                    *deformator.clsLaw(), g),
-          workspace(evaluator, forces),
-          circles(static_cast<std::size_t>(evaluator.circles()))
-    {
-        evaluator.readGeometry(model);
-        const std::vector<double>& slices = evaluator.sliceStrains();
-        domain.concreteStart = *std::max_element(slices.begin(), slices.end());
-        domain.momentX = evaluator.momentX();
-        domain.momentY = evaluator.momentY();
-        const VelboStrainPath first = evaluator.turnTo(0.0, workspace);
-        double tension[3];
-        double compression[3];
-        EXPECT_TRUE(evaluator.point(first, 0.0, workspace, tension));
-        EXPECT_TRUE(evaluator.point(first, 1.0, workspace, compression));
-        domain.scale = VelboDirectionCurve::scaleOf(
-            tension[0], compression[0], VelboDirectionCurve::radiusOfGyration(model.sectionCalcSolidAreaProperties()));
-    }
-
-    // The evaluator's pilot plane of the path, counting the planes asked for.
-    auto pilotOf(const VelboStrainPath& path, int* asked = nullptr)
-    {
-        return [this, &path, asked](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
-            if (asked) ++*asked;
-            return evaluator.pilot(path, ratio, rates, count, workspace, out);
-        };
-    }
-
-    bool take(const VelboStrainPath& path, VelboDirectionCurve& curve, VelboBarForces& bars, int* asked = nullptr)
-    {
-        return curve.take(path, domain, workspace.bars(), workspace.cosine(), workspace.sine(), bars,
-                          pilotOf(path, asked));
-    }
-
-    std::array<double, 3> point(const VelboStrainPath& path, double ratio)
-    {
-        std::array<double, 3> p{};
-        EXPECT_TRUE(evaluator.point(path, ratio, workspace, p.data()));
-        return p;
-    }
-
-    // The distance between two points in the domain's scale.
-    double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) const
-    {
-        const double fz = (b[0] - a[0]) / domain.scale.fz;
-        const double mx = (b[1] - a[1]) / domain.scale.moment;
-        const double my = (b[2] - a[2]) / domain.scale.moment;
-        return std::sqrt(fz * fz + mx * mx + my * my);
-    }
-};
 
 // The exact curve of a direction, plane by plane at even places of its
 // stages, and its length up to each plane in the domain's scale.
@@ -324,9 +135,7 @@ TEST(VelboDirectionCurve, ScaleIsTheFallOfFzAndThatFallTimesAnArmOfTheConcrete)
 // path.
 TEST(VelboDirectionCurve, PilotPlanesAreFixedByTheRatioDivisionAlone)
 {
-    std::vector<Layout> layouts = randomLayouts(11, 16);
-    const std::vector<Layout> named = namedLayouts();
-    layouts.insert(layouts.end(), named.begin(), named.end());
+    const std::vector<Layout> layouts = joined(randomLayouts(11, 16), namedLayouts());
     int previous = 0;
     for (const int n : {1, 2, 5, 50, 100, 2000, 20000, 2000000}) {
         SCOPED_TRACE("ratio division " + std::to_string(n));
@@ -338,18 +147,16 @@ TEST(VelboDirectionCurve, PilotPlanesAreFixedByTheRatioDivisionAlone)
             SCOPED_TRACE(layout.name);
             Section s(layout);
             DomainOf d(*s.model);
-            VelboBarForces bars(d.evaluator.barLaw(), d.circles);
-            VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+            VelboDirectionCurve curve(n, d.bars.turnRoom(d.circles));
             for (const double angle : {0.0, 90.0, 210.0}) {
                 SCOPED_TRACE(angle);
                 const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
                 if (!hasPlanes(path)) continue;
                 std::vector<double> asked;
-                ASSERT_TRUE(curve.take(path, d.domain, d.workspace.bars(), d.workspace.cosine(), d.workspace.sine(),
-                                       bars, [&](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
-                                           asked.push_back(ratio);
-                                           return d.evaluator.pilot(path, ratio, rates, count, d.workspace, out);
-                                       }));
+                ASSERT_TRUE(d.take(path, curve, d.bars, [&](double ratio) {
+                    asked.push_back(ratio);
+                    return true;
+                }));
                 EXPECT_TRUE(curve.taken());
                 EXPECT_EQ(curve.size(), static_cast<int>(asked.size()));
                 EXPECT_LE(curve.size(), room);
@@ -370,10 +177,7 @@ TEST(VelboDirectionCurve, PilotPlanesAreFixedByTheRatioDivisionAlone)
 // room of the turns.
 TEST(VelboDirectionCurve, TakingAndReadingTheCurveAllocatesNothing)
 {
-    std::vector<Layout> layouts = namedLayouts();
-    const std::vector<Layout> drawn = randomLayouts(23, 8);
-    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : joined(namedLayouts(), randomLayouts(23, 8))) {
         SCOPED_TRACE(layout.name);
         Section s(layout);
         DomainOf d(*s.model);
@@ -415,22 +219,18 @@ TEST(VelboDirectionCurve, TakingAndReadingTheCurveAllocatesNothing)
 // for in any order with one cursor give what they give alone.
 TEST(VelboDirectionCurve, RatioAtShareRisesWithoutJumpsFromEndToEnd)
 {
-    std::vector<Layout> layouts = randomLayouts(37, 16);
-    const std::vector<Layout> named = namedLayouts();
-    layouts.insert(layouts.end(), named.begin(), named.end());
     constexpr int kShares = 1000;
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : joined(randomLayouts(37, 16), namedLayouts())) {
         SCOPED_TRACE(layout.name);
         Section s(layout);
         DomainOf d(*s.model);
-        VelboBarForces bars(d.evaluator.barLaw(), d.circles);
         for (const int n : {2, 100, 5000}) {
-            VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+            VelboDirectionCurve curve(n, d.bars.turnRoom(d.circles));
             for (const double angle : {0.0, 37.5, 180.0, 247.5}) {
                 SCOPED_TRACE("n " + std::to_string(n) + " at " + std::to_string(angle));
                 const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
                 if (!hasPlanes(path)) continue;
-                ASSERT_TRUE(d.take(path, curve, bars));
+                ASSERT_TRUE(d.take(path, curve));
                 const TrueCurve exact(d, path, 500);
                 std::vector<double> ratios;
                 std::size_t cursor = 0;
@@ -476,10 +276,7 @@ TEST(VelboDirectionCurve, EndForcesAreThoseOfUniformTensionAndCompression)
 {
     const double fyd = 450.0 / 1.15;
     const double fcd = 0.85 * -20.0 / 1.5;
-    std::vector<Layout> layouts = namedLayouts();
-    const std::vector<Layout> drawn = randomLayouts(41, 6);
-    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : joined(namedLayouts(), randomLayouts(41, 6))) {
         SCOPED_TRACE(layout.name);
         Section s(layout);
         const VelboNode2D g = s.model->sectionCalcSolidBarycenter();
@@ -501,15 +298,14 @@ TEST(VelboDirectionCurve, EndForcesAreThoseOfUniformTensionAndCompression)
         const double tolerance = 1e-12 * (bars[0] - concrete);
 
         DomainOf d(*s.model);
-        VelboBarForces barForces(d.evaluator.barLaw(), d.circles);
-        VelboDirectionCurve curve(20, barForces.turnRoom(d.circles));
+        VelboDirectionCurve curve(20, d.bars.turnRoom(d.circles));
         double forces[3];
         EXPECT_FALSE(curve.endForces(0.0, forces)) << "before a pilot";
         for (const double angle : kAngles) {
             SCOPED_TRACE(angle);
             const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
             if (!hasPlanes(path)) continue;
-            ASSERT_TRUE(d.take(path, curve, barForces));
+            ASSERT_TRUE(d.take(path, curve));
             for (const auto& [ratio, expected] : {std::pair{0.0, tension}, std::pair{1.0, compression}}) {
                 ASSERT_TRUE(curve.endForces(ratio, forces)) << ratio;
                 const std::array<double, 3> point = d.point(path, ratio);
@@ -534,25 +330,20 @@ TEST(VelboDirectionCurve, APlaneThatCannotBeMadeStopsTheTake)
 {
     Section s(direction_sections::pivotLayouts()[0]);
     DomainOf d(*s.model);
-    VelboBarForces bars(d.evaluator.barLaw(), d.circles);
     const int n = 50;
     const VelboStrainPath path = d.evaluator.turnTo(37.5, d.workspace);
-    VelboDirectionCurve fresh(n, bars.turnRoom(d.circles));
-    ASSERT_TRUE(d.take(path, fresh, bars));
+    VelboDirectionCurve fresh(n, d.bars.turnRoom(d.circles));
+    ASSERT_TRUE(d.take(path, fresh));
     const int planes = fresh.size();
     // The first plane, one of the first pass, the last of the second.
     for (const int failing : {1, planes / 3, planes}) {
         SCOPED_TRACE(failing);
-        VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
+        VelboDirectionCurve curve(n, d.bars.turnRoom(d.circles));
         int asked = 0;
-        EXPECT_FALSE(curve.take(path, d.domain, d.workspace.bars(), d.workspace.cosine(), d.workspace.sine(), bars,
-                                [&](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
-                                    return ++asked < failing &&
-                                           d.evaluator.pilot(path, ratio, rates, count, d.workspace, out);
-                                }));
+        EXPECT_FALSE(d.take(path, curve, d.bars, [&](double) { return ++asked < failing; }));
         EXPECT_EQ(asked, failing);
 
-        ASSERT_TRUE(d.take(path, curve, bars));
+        ASSERT_TRUE(d.take(path, curve));
         std::size_t a = 0;
         std::size_t b = 0;
         for (int k = 0; k <= 100; ++k) {
@@ -566,15 +357,11 @@ TEST(VelboDirectionCurve, APlaneThatCannotBeMadeStopsTheTake)
 // that curve takes the pilot of another direction.
 TEST(VelboDirectionCurve, MeasuredCopyReadsAsTheOriginal)
 {
-    std::vector<Layout> layouts = namedLayouts();
-    const std::vector<Layout> drawn = randomLayouts(43, 6);
-    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : joined(namedLayouts(), randomLayouts(43, 6))) {
         SCOPED_TRACE(layout.name);
         Section s(layout);
         DomainOf d(*s.model);
-        VelboBarForces bars(d.evaluator.barLaw(), d.circles);
-        VelboDirectionCurve curve(100, bars.turnRoom(d.circles));
+        VelboDirectionCurve curve(100, d.bars.turnRoom(d.circles));
         // Before a pilot: the shares themselves.
         const VelboDirectionCurve untaken = curve.measured();
         std::size_t cursor = 0;
@@ -582,7 +369,7 @@ TEST(VelboDirectionCurve, MeasuredCopyReadsAsTheOriginal)
         EXPECT_EQ(untaken.ratioAtShare(0.3, cursor), 0.3);
 
         const VelboStrainPath path = d.evaluator.turnTo(0.0, d.workspace);
-        ASSERT_TRUE(d.take(path, curve, bars));
+        ASSERT_TRUE(d.take(path, curve));
         const VelboDirectionCurve copy = curve.measured();
         EXPECT_TRUE(copy.taken());
         const auto readOf = [](const VelboDirectionCurve& c) {
@@ -599,7 +386,7 @@ TEST(VelboDirectionCurve, MeasuredCopyReadsAsTheOriginal)
         };
         const std::vector<double> original = readOf(curve);
         EXPECT_EQ(readOf(copy), original);
-        ASSERT_TRUE(d.take(d.evaluator.turnTo(135.0, d.workspace), curve, bars));
+        ASSERT_TRUE(d.take(d.evaluator.turnTo(135.0, d.workspace), curve));
         EXPECT_NE(readOf(curve), original);
         EXPECT_EQ(readOf(copy), original);
     }
@@ -615,22 +402,18 @@ TEST(VelboDirectionCurve, MeasuredCopyReadsAsTheOriginal)
 // 0.6 of a step at 100 steps.
 TEST(VelboDirectionCurve, PointsLieAtEvenSharesOfTheTrueLength)
 {
-    std::vector<Layout> layouts = namedLayouts();
-    const std::vector<Layout> drawn = randomLayouts(47, 16);
-    layouts.insert(layouts.end(), drawn.begin(), drawn.end());
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : joined(namedLayouts(), randomLayouts(47, 16))) {
         SCOPED_TRACE(layout.name);
         Section s(layout);
         DomainOf d(*s.model);
-        VelboBarForces bars(d.evaluator.barLaw(), d.circles);
         for (const double angle : kAngles) {
             const VelboStrainPath path = d.evaluator.turnTo(angle, d.workspace);
             if (!hasPlanes(path)) continue;
             const TrueCurve exact(d, path, 2000);
             for (const int n : {10, 50, 100}) {
                 SCOPED_TRACE("n " + std::to_string(n) + " at " + std::to_string(angle));
-                VelboDirectionCurve curve(n, bars.turnRoom(d.circles));
-                ASSERT_TRUE(d.take(path, curve, bars));
+                VelboDirectionCurve curve(n, d.bars.turnRoom(d.circles));
+                ASSERT_TRUE(d.take(path, curve));
                 std::size_t cursor = 0;
                 for (int j = 0; j <= n; ++j) {
                     const double ratio = curve.ratioAtShare(static_cast<double>(j) / n, cursor);

@@ -7,17 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "default_limits.h"
+#include "direction_domain.h"
 #include "direction_sections.h"
 #include "stream_capture.h"
 
@@ -31,155 +29,14 @@
 #include "velbocore/velbosectionforces.h"
 #include "velbocore/velbostrainpath.h"
 
+using direction_sections::joined;
 using direction_sections::Layout;
+using direction_sections::namedLayouts;
 using direction_sections::Point2;
+using direction_sections::randomLayouts;
 using direction_sections::Section;
 
 namespace {
-
-using PilotForces = VelboDirectionCurve::PilotForces;
-using PlaneRate = VelboStrainPath::PlaneRate;
-
-constexpr double kAngles[] = {0.0, 37.5, 90.0, 150.0, 180.0, 247.5, 315.0};
-
-// Rectangles, T and L sections with a row of bars at one face or both,
-// sometimes a second row, sometimes a single bar; now and then the bars of a
-// face lie far below the concrete.
-class SectionGenerator {
-public:
-    explicit SectionGenerator(std::uint64_t seed) : m_engine(seed) {}
-
-    Layout next()
-    {
-        Layout s;
-        const int shape = integer(0, 2);
-        const double width = uniform(200, 900);
-        const double height = uniform(250, 1000);
-        double webLeft = 0.0;
-        double webRight = width;
-        if (shape == 0) {
-            s.name = "rectangle";
-            s.nodes = direction_sections::rectangle(width, height);
-            s.triangles = direction_sections::twoTriangles();
-        } else {
-            // A flange [0, width] x [0, flange] over a web down to height:
-            // centred (T) or under one end (L).
-            const double flange = uniform(80, 0.4 * height);
-            const double web = uniform(120, 0.6 * width);
-            webLeft = shape == 1 ? 0.5 * (width - web) : 0.0;
-            webRight = webLeft + web;
-            s.name = shape == 1 ? "T" : "L";
-            s.nodes = {{0, 0}, {width, 0}, {width, flange}, {0, flange}, {webLeft, flange}, {webRight, flange},
-                       {webRight, height}, {webLeft, height}};
-            s.triangles = {{1, 2, 3}, {1, 3, 4}, {5, 6, 7}, {5, 7, 8}};
-        }
-        const double cover = uniform(25, 60);
-        const int faces = integer(0, 2);  // bottom, top, both
-        const bool far = chance(0.15);
-        if (faces != 1) {
-            const double y = far ? height * uniform(4, 6) : height - cover;
-            row(s, webLeft + cover, webRight - cover, y, -1.0);
-        }
-        if (faces != 0) row(s, cover, width - cover, cover, 1.0);
-        s.name += " " + std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
-                  ", " + std::to_string(s.bars.size()) + " bars" + (far ? ", far below" : "");
-        return s;
-    }
-
-private:
-    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
-    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
-    bool chance(double p) { return uniform(0.0, 1.0) < p; }
-
-    // 1 to 8 bars across [left, right] at y, and sometimes a second row
-    // `inward` of it.
-    void row(Layout& s, double left, double right, double y, double inward)
-    {
-        const int count = integer(1, 8);
-        const double radius = uniform(6, 16);
-        for (int k = 0; k < count; ++k) {
-            const double x = count == 1 ? 0.5 * (left + right) : left + (right - left) * k / (count - 1);
-            s.bars.push_back({x, y, radius});
-        }
-        if (chance(0.3)) {
-            s.bars.push_back({0.5 * (left + right), y + inward * uniform(40, 80), uniform(6, 12)});
-        }
-    }
-
-    std::mt19937_64 m_engine;
-};
-
-std::vector<Layout> layoutsOf(std::uint64_t seed, int drawn)
-{
-    std::vector<Layout> layouts = direction_sections::pivotLayouts();
-    const std::vector<Layout>& many = direction_sections::manyBarLayouts();
-    layouts.insert(layouts.end(), many.begin(), many.end());
-    SectionGenerator generator(seed);
-    for (int k = 0; k < drawn; ++k) layouts.push_back(generator.next());
-    return layouts;
-}
-
-// Whether the direction has strain planes, as a build asks: a positive
-// span under a path of finite length.
-bool hasPlanes(const VelboStrainPath& path)
-{
-    return VelboStrainPath::span(path.ranges()) == VelboStrainPath::SPAN_POSITIVE && std::isfinite(path.length());
-}
-
-// A section's domain as a build sets it up: the evaluator of the section
-// with the limits of its path (those of its laws unless given) and its
-// slicing law, moments about the concrete barycentre, one workspace, and
-// what every direction's curve is taken with.
-struct DomainOf {
-    VelboSecDeformRC deformator;
-    VelboNode2D g;
-    VelboDomainEvaluator evaluator;
-    VelboSectionForces forces;
-    VelboDomainEvaluator::Workspace workspace;
-    VelboDirectionCurve::Domain domain{};
-    std::size_t circles;
-    VelboBarForces bars;
-
-    DomainOf(VelboSectionModel& model, const std::optional<VelboStrainPath::Limits>& limits = std::nullopt)
-        : deformator(&model),
-          g(model.sectionCalcSolidBarycenter()),
-          evaluator(model,
-                    limits ? *limits
-                           : VelboStrainPath::Limits{deformator.maxTopTrac(), deformator.maxTopComp(),
-                                                     deformator.maxBotTrac(), deformator.maxCompUniform()},
-                    *deformator.clsLaw(), g),
-          workspace(evaluator, forces),
-          circles(static_cast<std::size_t>(evaluator.circles())),
-          bars(evaluator.barLaw(), circles)
-    {
-        evaluator.readGeometry(model);
-        const std::vector<double>& slices = evaluator.sliceStrains();
-        domain.concreteStart = *std::max_element(slices.begin(), slices.end());
-        domain.momentX = evaluator.momentX();
-        domain.momentY = evaluator.momentY();
-        const VelboStrainPath first = evaluator.turnTo(0.0, workspace);
-        double tension[3];
-        double compression[3];
-        EXPECT_TRUE(evaluator.point(first, 0.0, workspace, tension));
-        EXPECT_TRUE(evaluator.point(first, 1.0, workspace, compression));
-        domain.scale = VelboDirectionCurve::scaleOf(
-            tension[0], compression[0], VelboDirectionCurve::radiusOfGyration(model.sectionCalcSolidAreaProperties()));
-    }
-
-    // The ratios of the direction the workspace is turned to, its curve
-    // taken with the evaluator's pilot; `asked` counts the planes.
-    std::optional<VelboDirectionRatios> ratios(const VelboStrainPath& path, const VelboBilinear* skip, int n,
-                                               VelboDirectionCurve& curve, int* asked = nullptr,
-                                               bool refuse = false)
-    {
-        return VelboDirectionRatios::ofDirection(
-            path, skip, n, domain, workspace.bars(), workspace.cosine(), workspace.sine(), bars, curve,
-            [&](double ratio, const PlaneRate* rates, int count, PilotForces& out) {
-                if (asked) ++*asked;
-                return !refuse && evaluator.pilot(path, ratio, rates, count, workspace, out);
-            });
-    }
-};
 
 std::vector<double> ratiosOf(const VelboDirectionRatios& r)
 {
@@ -233,8 +90,7 @@ double skipStartOf(const VelboStrainPath& path, const VelboBilinear& law)
 // yield, and 1; the inner ones of the skip option at or above that start.
 TEST(VelboDirectionRatios, NeverFallAndEndExactly)
 {
-    const std::vector<Layout> layouts = layoutsOf(53, 24);
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : joined(namedLayouts(), randomLayouts(53, 24))) {
         SCOPED_TRACE(layout.name);
         Section s(layout);
         DomainOf d(*s.model);

@@ -15,8 +15,10 @@
 #include "coreobj/funcconst.h"
 #include "coreobj/funclinear.h"
 #include "coreobj/funcparabola.h"
+#include "direction_domain.h"
 #include "direction_sections.h"
 #include "double_bits.h"
+#include "grid_cells.h"
 #include "section_fixture.h"
 #include "stream_capture.h"
 #include "velbocore/velbobilinear.h"
@@ -36,29 +38,6 @@ using PilotForces = VelboDomainEvaluator::PilotForces;
 
 constexpr Stage kStages[] = {VelboStrainPath::STAGE_REBAR_PIVOT, VelboStrainPath::STAGE_TOP_PIVOT,
                              VelboStrainPath::STAGE_INTERIOR_PIVOT};
-
-// An evaluator of a model, as a build makes it: the limits and the slicing
-// law of the model's deformator, moments about the concrete barycentre, the
-// saved geometry read, and one workspace.
-struct Evaluated {
-    VelboSecDeformRC deformator;
-    VelboNode2D g;
-    VelboDomainEvaluator evaluator;
-    VelboSectionForces forces;
-    VelboDomainEvaluator::Workspace workspace;
-
-    explicit Evaluated(VelboSectionModel& model)
-        : deformator(&model),
-          g(model.sectionCalcSolidBarycenter()),
-          evaluator(model,
-                    VelboStrainPath::Limits{deformator.maxTopTrac(), deformator.maxTopComp(), deformator.maxBotTrac(),
-                                            deformator.maxCompUniform()},
-                    *deformator.clsLaw(), g),
-          workspace(evaluator, forces)
-    {
-        evaluator.readGeometry(model);
-    }
-};
 
 // What the model gives at a plane of the direction the deformator is turned
 // to (its meshes made): the point, and the sums of the solid elements'
@@ -235,19 +214,7 @@ struct Generated : SectionFixture {
                     const std::array<double, 2> p = place(w * i / nx, h * j / ny);
                     grid.push_back(node(p[0], p[1]));
                 }
-            const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(j * (nx + 1) + i)]; };
-            int k = 0;
-            for (int j = 0; j < ny; ++j)
-                for (int i = 0; i < nx; ++i, ++k) {
-                    const VelboCostitutiveLaw* law = concrete[static_cast<std::size_t>(k) % concrete.size()];
-                    if (unit(rng) < 0.5) {
-                        triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1), law);
-                        triangle(at(i, j + 1), at(i, j), at(i + 1, j + 1), law);
-                    } else {
-                        triangle(at(i, j), at(i + 1, j), at(i, j + 1), law);
-                        triangle(at(i + 1, j + 1), at(i, j + 1), at(i + 1, j), law);
-                    }
-                }
+            gridCells(*this, grid, nx, ny, concrete, [&] { return unit(rng) < 0.5; });
             for (int b = 0; b < 8; ++b) inside.push_back(place(pick(0.05, 0.95) * w, pick(0.05, 0.95) * h));
         }
         const int bars = 1 + static_cast<int>(pick(0, 7));
@@ -255,6 +222,18 @@ struct Generated : SectionFixture {
             const std::array<double, 2>& p = inside[static_cast<std::size_t>(b) % inside.size()];
             bar(p[0], p[1], pick(4, 16), steel);
         }
+    }
+};
+
+// A rectangle [0, width] x [0, height] of the preset concrete with a bar of
+// the preset steel.
+struct RectangleWithBar : SectionFixture {
+    RectangleWithBar(double width, double height, double barX, double barY, double radius)
+    {
+        const VelboCostitutiveLaw* concrete = own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::CONCRETE_C2025_PARABOLA));
+        const VelboCostitutiveLaw* steel = own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::STEEL_B450C_BILINEAR));
+        rectangle(0, 0, width, height, concrete);
+        bar(barX, barY, radius, steel);
     }
 };
 
@@ -433,12 +412,7 @@ TEST(VelboDomainEvaluator, RatesAreTheDerivativeAlongThePath)
 // forces overflow where point() refuses it.
 TEST(VelboDomainEvaluator, PilotRefusesWherePointDoes)
 {
-    SectionFixture section;
-    const VelboCostitutiveLaw* concrete =
-        section.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::CONCRETE_C2025_PARABOLA));
-    const VelboCostitutiveLaw* steel = section.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::STEEL_B450C_BILINEAR));
-    section.rectangle(0, 0, 300, 500, concrete);
-    section.bar(150, 450, 10, steel);
+    RectangleWithBar section(300, 500, 150, 450, 10);
     Evaluated e(*section.model);
     const VelboStrainPath path = e.evaluator.turnTo(30.0, e.workspace);
     const PlaneRate rates[] = {path.planeRate(VelboStrainPath::STAGE_TOP_PIVOT, 0.5),
@@ -450,12 +424,7 @@ TEST(VelboDomainEvaluator, PilotRefusesWherePointDoes)
     EXPECT_FALSE(e.evaluator.pilot(path, ratio, rates, 3, e.workspace, out));
 
     // Moments of area of coordinates near 1e70 overflow.
-    SectionFixture huge;
-    const VelboCostitutiveLaw* hugeConcrete =
-        huge.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::CONCRETE_C2025_PARABOLA));
-    const VelboCostitutiveLaw* hugeSteel = huge.own(VelboNTC2008LB().buildLaw(VelboNTC2008LB::STEEL_B450C_BILINEAR));
-    huge.rectangle(0, 0, 3e70, 5e70, hugeConcrete);
-    huge.bar(1.5e70, 4.5e70, 1e69, hugeSteel);
+    RectangleWithBar huge(3e70, 5e70, 1.5e70, 4.5e70, 1e69);
     Evaluated far(*huge.model);
     const VelboStrainPath farPath = far.evaluator.turnTo(30.0, far.workspace);
     const double farRatio = farPath.ratioInStage(VelboStrainPath::STAGE_TOP_PIVOT, 0.5);

@@ -6,11 +6,9 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <random>
@@ -22,6 +20,7 @@
 
 #include "domain_sections.h"
 #include "double_bits.h"
+#include "grid_cells.h"
 #include "live_counts.h"
 #include "section_fixture.h"
 #include "stream_capture.h"
@@ -38,46 +37,10 @@
 #include "velbocore/velbosecdeformrc.h"
 #include "velbocore/velbosectionforces.h"
 
-// Every allocation of the process through operator new is counted; the
-// triples of forces take theirs from malloc, by their own operator new, and
-// are not. With the replacements in sight, the compiler takes every new and
-// delete of this file for a mismatched pair; they are not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-// Allocations on threads other than this one, when it is set.
-std::thread::id g_allocatingThread;
-std::atomic<long> g_otherThreadAllocations{0};
-}
-
-namespace {
-void count(std::size_t)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_allocatingThread != std::thread::id() && std::this_thread::get_id() != g_allocatingThread) {
-        g_otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-}  // namespace
-
-// The plain forms and the aligned ones, which the sweep's buffers take.
-void* operator new(std::size_t size)
-{
-    count(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align)
-{
-    count(size);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size ? 0 : a))) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+// Every allocation of the process through operator new is counted, those
+// on other threads than a chosen one apart; the triples of forces take
+// theirs from malloc, by their own operator new, and are not.
+#include "counting_new.h"
 
 namespace {
 
@@ -235,19 +198,7 @@ struct RandomSection : SectionFixture {
                     grid.push_back(node(cx + x * std::cos(turn) - y * std::sin(turn),
                                         cy + x * std::sin(turn) + y * std::cos(turn)));
                 }
-            const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(j * (nx + 1) + i)]; };
-            int k = 0;
-            for (int j = 0; j < ny; ++j)
-                for (int i = 0; i < nx; ++i, ++k) {
-                    const VelboCostitutiveLaw* law = concrete[static_cast<std::size_t>(k) % concrete.size()];
-                    if (unit(rng) < 0.5) {
-                        triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1), law);
-                        triangle(at(i, j + 1), at(i, j), at(i + 1, j + 1), law);
-                    } else {
-                        triangle(at(i, j), at(i + 1, j), at(i, j + 1), law);
-                        triangle(at(i + 1, j + 1), at(i, j + 1), at(i + 1, j), law);
-                    }
-                }
+            gridCells(*this, grid, nx, ny, concrete, [&] { return unit(rng) < 0.5; });
             corners = grid;
         }
 
