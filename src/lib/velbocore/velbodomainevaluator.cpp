@@ -354,19 +354,8 @@ template <bool kPilot>
         return false;
     }
 
-    VelboSectionForces& point = ws.m_forces;
-    point.setFz(sum.fz);
-    point.setMx(sum.mx);
-    point.setMy(sum.my);
-    point.translate(m_momentX, m_momentY);
-    point.rotate(ws.m_cosine, ws.m_sine);
-    if (!std::isfinite(point.fz()) || !std::isfinite(point.mx()) || !std::isfinite(point.my())) {
-        return false;
-    }
-    total[0] = point.fz();
-    total[1] = point.mx();
-    total[2] = point.my();
-    return true;
+    m_moveAndTurn(sum, ws, total);
+    return std::isfinite(total[0]) && std::isfinite(total[1]) && std::isfinite(total[2]);
 }
 
 bool VelboDomainEvaluator::point(const VelboStrainPath& path, double ratio, Workspace& ws, double* out) const
