@@ -425,12 +425,18 @@ double VelboDirectionCurve::ratioAtShare(double share, std::size_t& cursor) cons
             return last.ratio1;
         }
         const double target = share * (last.length + last.span);
-        // The piece holding the target.
+        // The first piece whose end lies beyond the target (or the last):
+        // the same piece from wherever the cursor starts, pieces of no
+        // length included, so that the ratio does not depend on what was
+        // asked before.
+        const auto beyond = [this, target](std::size_t k) {
+            return m_samples[k].length + m_samples[k].span > target;
+        };
         std::size_t k = std::min(cursor, m_samples.size() - 1);
-        while (k > 0 && m_samples[k].length > target) {
+        while (k > 0 && beyond(k - 1)) {
             --k;
         }
-        while (k + 1 < m_samples.size() && !(m_samples[k].length + m_samples[k].span > target)) {
+        while (k + 1 < m_samples.size() && !beyond(k)) {
             ++k;
         }
         cursor = k;

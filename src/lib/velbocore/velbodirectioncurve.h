@@ -120,7 +120,7 @@ public:
     // The ratio of the plane at the share (0 to 1) of the measured length;
     // the share itself before a pilot is taken. cursor: where to start
     // looking for it, left where it was found, so that rising shares are
-    // found at once.
+    // found at once; the ratio is the same from any cursor.
     double ratioAtShare(double share, std::size_t& cursor) const;
     // The share of the measured length up to the plane of the rebar pivot
     // at the ratio (clamped to that stage); 0 before a pilot is taken.

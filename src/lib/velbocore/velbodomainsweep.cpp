@@ -433,9 +433,10 @@ bool VelboDomainSweep::m_turnTo(int i, Worker& worker)
 bool VelboDomainSweep::m_piece(std::size_t first, std::size_t last, Worker& worker, Crew& crew)
 {
     const std::size_t perDirection = static_cast<std::size_t>(m_pointsPerDirection);
-    // A piece starts afresh: every thread takes the pilot of the direction
-    // it starts on, so that no curve is shared and none outlives its piece.
-    worker.direction = -1;
+    // A thread keeps the curve of the direction it is turned to, its own:
+    // a piece that goes on with that direction (the next part of it, on one
+    // thread) needs no pilot again, and the ratios do not depend on which
+    // points were asked for before.
     // The ratios of the next few points of the direction, worked out
     // together: apart from the points' planes, their roots and quotients
     // overlap.

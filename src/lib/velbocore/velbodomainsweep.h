@@ -19,11 +19,11 @@ class VelboSectionModel;
 
 // The interaction-domain build on several threads. The points are shared
 // out in pieces: whole directions, several to a piece, or, for a direction
-// of much work, parts of it. A thread takes a direction's pilot where its
-// piece starts on the direction (VelboDirectionCurve), measures its curve
-// at once in the scale of the whole domain and makes the piece's points
-// (VelboDomainEvaluator): no curve outlives its piece, and no thread waits
-// for another. The point of direction i and step j goes to slot
+// of much work, parts of it. A thread takes a direction's pilot when it
+// turns to the direction (VelboDirectionCurve), measures its curve at once
+// in the scale of the whole domain and makes the piece's points
+// (VelboDomainEvaluator): a thread keeps one curve, its own, and no thread
+// waits for another. The point of direction i and step j goes to slot
 // i * pointsPerDirection + j whatever thread made it, and its bits are the
 // same on any number of threads.
 //
