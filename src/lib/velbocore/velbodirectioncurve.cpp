@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "velbocore/velboareaproperties.h"
 
@@ -75,6 +76,12 @@ double VelboDirectionCurve::radiusOfGyration(const VelboAreaProperties& area)
     const double x = area.sy() / a;
     const double y = area.sx() / a;
     return std::sqrt(std::max(0.0, (area.ixx() + area.iyy()) / a - (x * x + y * y)));
+}
+
+double VelboDirectionCurve::concreteStartOf(const std::vector<double>& lawLimits)
+{
+    return lawLimits.empty() ? std::numeric_limits<double>::quiet_NaN()
+                             : *std::max_element(lawLimits.begin(), lawLimits.end());
 }
 
 VelboDirectionCurve::VelboDirectionCurve(int ratioDivision, std::size_t turnRoom)

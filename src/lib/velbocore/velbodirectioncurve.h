@@ -53,6 +53,10 @@ public:
     // properties about the origin.
     static double radiusOfGyration(const VelboAreaProperties& area);
 
+    // The strain where a concrete law with these limits starts to carry
+    // stress: its highest limit, or not a number for none.
+    static double concreteStartOf(const std::vector<double>& lawLimits);
+
     // What every direction of a domain takes its curve with.
     struct Domain {
         Scale scale;

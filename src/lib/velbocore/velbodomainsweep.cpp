@@ -390,9 +390,7 @@ void VelboDomainSweep::m_work(int w, Crew& crew)
 
 bool VelboDomainSweep::m_setDomain(Worker& worker)
 {
-    const std::vector<double>& slices = m_evaluator.sliceStrains();
-    m_domain.concreteStart = slices.empty() ? std::numeric_limits<double>::quiet_NaN()
-                                            : *std::max_element(slices.begin(), slices.end());
+    m_domain.concreteStart = VelboDirectionCurve::concreteStartOf(m_evaluator.sliceStrains());
     m_domain.momentX = m_evaluator.momentX();
     m_domain.momentY = m_evaluator.momentY();
     const VelboStrainPath first = m_evaluator.turnTo(m_angle(0), worker.workspace);

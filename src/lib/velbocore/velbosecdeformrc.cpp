@@ -380,9 +380,7 @@ std::optional<VelboDirectionCurve::Domain> VelboSecDeformRC::m_domainOnModel(con
 {
     VelboDirectionCurve::Domain domain{};
     const double radius = m_radiusOfGyration();
-    const std::vector<double> slices = m_clsLaw->lawLimits();
-    domain.concreteStart =
-        slices.empty() ? kNaN : *std::max_element(slices.begin(), slices.end());
+    domain.concreteStart = VelboDirectionCurve::concreteStartOf(m_clsLaw->lawLimits());
     domain.momentX = g.xn();
     domain.momentY = g.yn();
     // The uniform states of the first direction, as the sweep takes them.

@@ -497,12 +497,11 @@ int VelboTriangle::m_pieceAtBarycentre(const FuncLinear& planeStrain, double* al
 
 VelboSectionForces VelboTriangle::m_elementForcesByLaw(const FuncLinear& planeStrain) const
 {
-    VelboSectionForces forces;
     double alpha = 0.0;
     double beta = 0.0;
     double gamma = 0.0;
     if (m_pieceAtBarycentre(planeStrain, &alpha, &beta, &gamma) != Func1::FUNC1_ERR_OK) {
-        return forces;
+        return VelboSectionForces();
     }
 
     // sigma(y) = a*y^2 + b*y + c under eps(y) = g*y + e0.
@@ -510,26 +509,17 @@ VelboSectionForces VelboTriangle::m_elementForcesByLaw(const FuncLinear& planeSt
     double b = 0.0;
     double c = 0.0;
     VelboTriangleIntegral::stressInY(alpha, beta, gamma, planeStrain.b(), planeStrain.c(), &a, &b, &c);
-
-    double fz = 0.0;
-    double mx = 0.0;
-    double my = 0.0;
-    VelboTriangleIntegral::forces(a, b, c, elementCalcAreaProperties(), &fz, &mx, &my);
-    forces.setFz(fz);
-    forces.setMx(mx);
-    forces.setMy(my);
-    return forces;
+    return m_integralInY(a, b, c);
 }
 
 VelboSectionForces VelboTriangle::m_elementForceRatesByLaw(const FuncLinear& planeStrain,
                                                            const FuncLinear& strainRate) const
 {
-    VelboSectionForces rates;
     double alpha = 0.0;
     double beta = 0.0;
     double gamma = 0.0;
     if (m_pieceAtBarycentre(planeStrain, &alpha, &beta, &gamma) != Func1::FUNC1_ERR_OK) {
-        return rates;
+        return VelboSectionForces();
     }
 
     // The rate of sigma(y) as a*y^2 + b*y + c, integrated as a stress.
@@ -538,15 +528,20 @@ VelboSectionForces VelboTriangle::m_elementForceRatesByLaw(const FuncLinear& pla
     double c = 0.0;
     VelboTriangleIntegral::rateInY(alpha, beta, planeStrain.b(), planeStrain.c(), strainRate.b(), strainRate.c(), &a,
                                    &b, &c);
+    return m_integralInY(a, b, c);
+}
 
+VelboSectionForces VelboTriangle::m_integralInY(double a, double b, double c) const
+{
     double fz = 0.0;
     double mx = 0.0;
     double my = 0.0;
     VelboTriangleIntegral::forces(a, b, c, elementCalcAreaProperties(), &fz, &mx, &my);
-    rates.setFz(fz);
-    rates.setMx(mx);
-    rates.setMy(my);
-    return rates;
+    VelboSectionForces forces;
+    forces.setFz(fz);
+    forces.setMx(mx);
+    forces.setMy(my);
+    return forces;
 }
 
 void VelboTriangle::triangleEdgesReNext()

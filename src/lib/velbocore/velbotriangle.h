@@ -150,6 +150,8 @@ private:
     int m_pieceAtBarycentre(const FuncLinear& planeStrain, double* alpha, double* beta, double* gamma) const;
     VelboSectionForces m_elementForcesByLaw(const FuncLinear& planeStrain) const;
     VelboSectionForces m_elementForceRatesByLaw(const FuncLinear& planeStrain, const FuncLinear& strainRate) const;
+    // Fz, Mx and My of sigma(y) = a*y^2 + b*y + c over the triangle.
+    VelboSectionForces m_integralInY(double a, double b, double c) const;
     int m_lawCoeffQuadLinearConst(double strain, double* a, double* b, double* c) const;
     static int m_pieceCoeff(const Func1* piece, int type, double* a, double* b, double* c);
     // Relinks the ring and clears the sliced flags of the three edges.
