@@ -442,10 +442,11 @@ std::vector<VelboDirectionCurve> VelboSecDeformRC::directionCurves(const VelboBi
     VelboBarForces barForces(*m_barLaw, static_cast<std::size_t>(model->sectionPointElementsSize()));
     VelboDirectionCurve curve(ratioDivision,
                               barForces.turnRoom(static_cast<std::size_t>(model->sectionPointElementsSize())));
+    // What a direction with no point between its ends gives.
+    const VelboDirectionCurve untaken(ratioDivision, 0);
     bool any = false;
     for (int i = 0; i < directions; ++i) {
         m_turnTo(i, degreeDivision);
-        VelboDirectionCurve untaken(ratioDivision, 0);
         const std::optional<VelboDirectionRatios> ratios =
             m_ratiosOnModel(g, skipBarLaw, ratioDivision, *domain, barForces, curve);
         if (!ratios) {
